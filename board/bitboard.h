@@ -1,0 +1,73 @@
+// Squares, bitboards, attack and magic tables, Zobrist keys and the shared random generator.
+#pragma once
+#include <cstdint>
+
+using Bitboard = uint64_t;
+using HashKey = uint64_t;
+using Square = int;  // 0 = a8, 7 = h8, 56 = a1, 63 = h1; 64 = no square
+
+constexpr Square NO_SQUARE = 64;
+
+constexpr int WHITE = 0;
+constexpr int BLACK = 1;
+
+// Piece codes: colour in bit 0, kind = code & ~1.
+constexpr int NOPIECE = 0;
+constexpr int PW = 2, PB = 3, NW = 4, NB = 5, BW = 6, BB = 7;
+constexpr int RW = 8, RB = 9, QW = 10, QB = 11, KW = 12, KB = 13;
+constexpr int PAWN = 2, KNIGHT = 4, BISHOP = 6, ROOK = 8, QUEEN = 10, KING = 12;
+constexpr int PIECE_CODES = 14;
+
+inline int Row(Square sq) { return sq >> 3; }  // 0 = rank 8
+inline int Col(Square sq) { return sq & 7; }   // 0 = file a
+
+extern Bitboard SINGLE[64];
+extern Bitboard BETWEEN[64][64];
+extern Bitboard KNIGHT_ATTACKS[64];
+extern Bitboard KING_ATTACKS[64];
+extern Bitboard PAWN_ATTACKS[64][2];
+extern Bitboard BISHOP_LINES[64];
+extern Bitboard ROOK_LINES[64];
+extern Bitboard PAWN_SQUARE[64][2];
+extern uint8_t LSB_TABLE[64];
+extern Bitboard BISHOP_MASK[64];
+extern Bitboard ROOK_MASK[64];
+extern int BISHOP_BITS[64];
+extern int ROOK_BITS[64];
+extern const uint64_t BISHOP_MAGIC[64];
+extern const uint64_t ROOK_MAGIC[64];
+extern int BISHOP_OFFSET[64];
+extern int ROOK_OFFSET[64];
+extern Bitboard* BISHOP_TABLE;  // 5248 entries
+extern Bitboard* ROOK_TABLE;    // 102400 entries
+extern HashKey PIECE_KEYS[64][14];
+extern uint32_t PAWN_KEYS[64][14];
+extern HashKey SIDE_KEY;
+
+void InitBitboards();
+void InitHashKeys();
+
+void RandSeed(uint32_t seed);
+uint32_t Rand32();
+uint64_t Rand64();
+
+// Square of the least significant set bit (the highest-numbered square). b must not be 0.
+inline Square LSB(Bitboard b) { return 63 - __builtin_ctzll(b); }
+inline Square PopLSB(Bitboard& b) {
+  Square sq = LSB(b);
+  b &= b - 1;
+  return sq;
+}
+inline int CountBits(Bitboard b) { return __builtin_popcountll(b); }
+
+inline Bitboard BishopAttacks(Square sq, Bitboard occ) {
+  return BISHOP_TABLE[BISHOP_OFFSET[sq] +
+                      (((occ & BISHOP_MASK[sq]) * BISHOP_MAGIC[sq]) >> (64 - BISHOP_BITS[sq]))];
+}
+inline Bitboard RookAttacks(Square sq, Bitboard occ) {
+  return ROOK_TABLE[ROOK_OFFSET[sq] +
+                    (((occ & ROOK_MASK[sq]) * ROOK_MAGIC[sq]) >> (64 - ROOK_BITS[sq]))];
+}
+inline Bitboard QueenAttacks(Square sq, Bitboard occ) {
+  return BishopAttacks(sq, occ) | RookAttacks(sq, occ);
+}

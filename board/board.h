@@ -1,0 +1,59 @@
+// The position record: pieces, side, castling, en passant, counters, keys, material and the undo stack.
+#pragma once
+#include <vector>
+
+#include "board/bitboard.h"
+
+using Move = uint32_t;  // see board/makemove.h for the fields
+
+extern const int VALUE[14];         // pawn 100, knight 400, bishop 400, rook 600, queen 1200, king 0
+extern const int PIECE_WEIGHT[14];  // knight 3, bishop 3, rook 5, queen 10
+
+// Castling flags: rights in the low nibble, "has castled" in the high nibble.
+constexpr int CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8;
+constexpr int CASTLED_WK = 0x10, CASTLED_WQ = 0x20, CASTLED_BK = 0x40, CASTLED_BQ = 0x80;
+
+struct Undo {
+  uint8_t castlings;
+  uint8_t ep;
+  int32_t fifty;
+  HashKey hash;  // running key before the move
+  Move mv;       // 0 for a null move
+};
+
+struct Board {
+  Bitboard bits[14];
+  Bitboard occ[2];
+  uint8_t board[64];
+  uint8_t castlings;
+  int32_t count[14];
+  uint8_t ep;
+  int32_t fifty;
+  HashKey hash;
+  uint32_t pawnHash;
+  uint8_t king[2];
+  int32_t material[2];
+  int32_t pieceWeight[2];
+  int32_t ply;
+  uint8_t side;
+  std::vector<Undo> undo;
+
+  Board();  // an empty board (Clear)
+};
+
+void Clear(Board& b);
+void PutPiece(Board& b, Square sq, int piece);
+void RemovePiece(Board& b, Square sq);
+bool SetFEN(Board& b, const char* text);
+void SetInitial(Board& b);
+char* FEN(const Board& b, char* buffer);  // buffer of at least 100 characters
+void Print(const Board& b);
+void Mirror(Board& b);
+
+// Position key of the table, the book and the book file: castling and en passant enter only here.
+inline HashKey Key(const Board& b) { return b.hash ^ b.castlings ^ b.ep; }
+
+char* SquareToText(Square sq, char* buffer);  // buffer of at least 3 characters
+Square TextToSquare(const char* text);
+
+extern const char* INITIAL_FEN;

@@ -1,0 +1,24 @@
+// Move encoding, make and unmake, null move, attack tests and the draw rules the board decides.
+#pragma once
+#include "board/board.h"
+
+// Move fields: bits 0-5 from, 6-11 to, 12-15 piece, 16-19 captured, 20-23 promotion. 0 = no move.
+inline Square From(Move m) { return m & 63; }
+inline Square To(Move m) { return (m >> 6) & 63; }
+inline int MovePiece(Move m) { return (m >> 12) & 15; }
+inline int Captured(Move m) { return (m >> 16) & 15; }
+inline int Promotion(Move m) { return (m >> 20) & 15; }
+inline Move EncodeMove(Square from, Square to, int piece, int captured, int promotion) {
+  return Move(from) | Move(to) << 6 | Move(piece) << 12 | Move(captured) << 16 | Move(promotion) << 20;
+}
+
+extern const uint8_t CASTLE_MASK[64];
+
+bool MakeMove(Board& b, Move mv);  // false (and the board untouched) when the move leaves the own king attacked
+void UnmakeMove(Board& b);
+void MakeNullMove(Board& b);
+void UnmakeNullMove(Board& b);
+bool IsAttacked(const Board& b, Square sq, int colour);
+bool InCheck(const Board& b);
+bool IsRepetition(const Board& b);
+bool IsDrawByMaterial(const Board& b);

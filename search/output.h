@@ -1,0 +1,6 @@
+// Thinking lines (console and xboard) and UCI info lines.
+#pragma once
+#include "board/board.h"
+
+void PrintThinking(int depth, int score, const char* marker);
+void PrintCurrMove(Move mv, int number);

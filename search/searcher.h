@@ -1,0 +1,53 @@
+// The one search state, its limits and the setters that fill them.
+#pragma once
+#include <vector>
+
+#include "board/movegen.h"
+#include "search/transtable.h"
+
+constexpr int MAX_PLY = 64;
+constexpr int ROOT_LINES = 128;
+
+enum SearchMode { SEARCH_IDLE = 0, SEARCH_ANALYZE = 1, SEARCH_THINK = 2, SEARCH_EPDTEST = 3 };
+
+struct RootLine {
+  std::vector<Move> line;
+  int32_t score = 0;
+  bool printed = false;
+};
+
+struct Searcher {
+  int32_t searchMode = SEARCH_IDLE;
+  bool stopRequested = false;
+  TransTable table;
+  int32_t histTried[14][64] = {};
+  int32_t histSuccess[14][64] = {};
+  int32_t incrementMs = 0;
+  int32_t iterDepth = 0;
+  Move killers[MAX_PLY] = {};
+  bool strengthLimited = false;
+  MoveList moveLists[MAX_PLY];
+  Move mateKillers[MAX_PLY] = {};
+  int32_t multiPV = 1;
+  RootLine rootLines[ROOT_LINES];
+  uint64_t nodes = 0;
+  int32_t npsLimit = 0;
+  Board board;
+  std::vector<Move> pv[MAX_PLY + 1];
+  int32_t restMs = 0;
+  std::vector<Move> bestLine;
+  int32_t aspirationWidth = 100;
+  int64_t startClock = 0;
+  int32_t depthLimit = 0;
+  uint64_t nodeLimit = 0;
+  int32_t hardMs = 2000;
+  int32_t softMs = 2000;
+};
+
+extern Searcher searcher;
+
+void SetLimits(int restMs, int depthLimit, uint64_t nodeLimit, int hardMs, int softMs);
+void SetClock(int timeLeftMs);
+void SetStrengthElo(int elo);
+void SetKnps(int knps);
+int64_t ElapsedMs();

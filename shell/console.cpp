@@ -1,0 +1,58 @@
+#include "shell/console.h"
+
+#include <cstdarg>
+#include <cstring>
+
+ProtocolMode protocolMode = MODE_CONSOLE;
+FILE* logFile = nullptr;
+
+bool OpenLog(const char* path) {
+  logFile = std::fopen(path, "a");
+  return logFile != nullptr;
+}
+
+void LogText(const char* text, size_t length) {
+  if (logFile) {
+    std::fwrite(text, 1, length, logFile);
+    std::fflush(logFile);
+  }
+}
+
+void Out(const char* text) {
+  size_t length = std::strlen(text);
+  std::fwrite(text, 1, length, stdout);
+  LogText(text, length);
+}
+
+void OutF(const char* format, ...) {
+  char small[1024];
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (length < 0) {
+    va_end(again);
+    return;
+  }
+  if (static_cast<size_t>(length) < sizeof small) {
+    std::fwrite(small, 1, length, stdout);
+    LogText(small, length);
+  } else {
+    // Rare long texts (a FEN of a hostile line, a long listing) are formatted on the heap.
+    char* big = new char[length + 1];
+    std::vsnprintf(big, length + 1, format, again);
+    std::fwrite(big, 1, length, stdout);
+    LogText(big, length);
+    delete[] big;
+  }
+  va_end(again);
+}
+
+bool IsCommand(const char* line, const char* name, int minLength) {
+  size_t word = std::strcspn(line, " ");
+  if (word > INPUT_LINE_SIZE - 1) word = INPUT_LINE_SIZE - 1;
+  return static_cast<int>(word) >= minLength && word <= std::strlen(name) &&
+         std::strncmp(line, name, word) == 0;
+}

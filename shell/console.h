@@ -1,0 +1,33 @@
+// Output to standard output and the log, highlighting, non-blocking input test, line input, sleeping, the clock.
+// The one shell header every folder may include; console_posix.cpp implements the platform part.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+enum ProtocolMode { MODE_CONSOLE = 0, MODE_XBOARD = 1, MODE_UCI = 2 };
+
+extern ProtocolMode protocolMode;
+extern FILE* logFile;  // nullptr when logging is off
+
+constexpr int INPUT_LINE_SIZE = 4096;
+
+bool OpenLog(const char* path);  // append mode; false when it cannot be opened
+void Out(const char* text);
+void LogText(const char* text, size_t length);  // the log only (input lines)
+void OutF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Highlight(bool on);  // bright white on a terminal; never reaches the log
+
+void UnbufferOutput();    // before any output, so every write reaches the front end at once
+void DetectInput();       // a terminal is a console, anything else a pipe (MODE_UCI)
+bool InputAvailable();    // never blocks; true at end of input too, so the reader sees it
+// Reads one line (at most INPUT_LINE_SIZE - 1 characters) into buffer without its line feed,
+// a CR LF ending read as LF. Copies it to the log. Returns false at end of input or on a read error.
+bool ReadInputLine(char* buffer);
+bool InputClosed();       // end of standard input has been reached
+
+void SleepMs(int ms);
+int64_t NowMs();          // monotonic wall clock in milliseconds
+
+// The abbreviation rule of the command table: the first word of line is a prefix of name
+// at least minLength characters long.
+bool IsCommand(const char* line, const char* name, int minLength);

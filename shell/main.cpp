@@ -1,0 +1,36 @@
+// Start-up: the order matters (keys before the book, the book before the random reseed).
+#include <ctime>
+
+#include "board/bitboard.h"
+#include "board/board.h"
+#include "book/bookfiles.h"
+#include "eval/evaluate.h"
+#include "search/searcher.h"
+#include "search/transtable.h"
+#include "shell/commands.h"
+#include "shell/console.h"
+#include "shell/settings.h"
+#include "shell/version.h"
+
+int main() {
+  UnbufferOutput();
+  LoadSettings("Tarvik.ini");
+  if (GetSettingInt("WriteLog", 0) != 0) OpenLog("tarvik.log");
+  searcher.strengthLimited = GetSettingInt("UCI_LimitStrength", 0) != 0;
+  SetStrengthElo(GetSettingInt("UCI_Elo", 2500));
+  SetKnps(GetSettingInt("LimitKNPS", 9999));
+
+  Highlight(true);
+  OutF("\n%s (%s)\n\n", VERSION_STRING, RELEASE_DATE);
+  Highlight(false);
+
+  DetectInput();
+  InitBitboards();
+  InitHashKeys();
+  Resize(searcher.table, GetSettingDouble("HashMB", 32));
+  BookStartup();
+  RandSeed(static_cast<uint32_t>(std::time(nullptr)));
+  SetInitial(gameBoard);
+  InitEvaluation();
+  CommandLoop();
+}
