@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "shell/console.h"
+
+TEST(IsCommand, AbbreviationRule) {
+  struct Case {
+    const char* line;
+    const char* name;
+    int minLength;
+    bool expected;
+  } cases[] = {
+      {"li 1 2 3", "limit", 2, true},  {"lis", "list", 3, true},   {"li", "list", 3, false},
+      {"pin", "ping", 4, false},       {"ping 7", "ping", 4, true}, {"quit", "q", 1, false},
+      {"q", "quit", 1, true},          {"go\tnow", "go", 2, false}, {"", "analyze", 2, false},
+      {"setoptio", "setoption", 8, true}, {"exit", "ex", 2, false}, {"ex", "exit", 2, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsCommand(c.line, c.name, c.minLength), c.expected) << c.line << " / " << c.name;
+}
+
+// One test owns standard input: the buffer behind it lives for the whole process.
+TEST(ConsoleInput, LinesThatArriveTogetherStayAvailable) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int savedStdin = dup(0);
+  ASSERT_EQ(dup2(fds[0], 0), 0);
+  close(fds[0]);
+  EXPECT_FALSE(InputAvailable());
+
+  const char* text = "first\nsecond\r\n\nlast without end";
+  ASSERT_EQ(write(fds[1], text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+  EXPECT_TRUE(InputAvailable());
+
+  char line[INPUT_LINE_SIZE];
+  ASSERT_TRUE(ReadInputLine(line));
+  EXPECT_STREQ(line, "first");
+  EXPECT_TRUE(InputAvailable());  // the pipe is drained, our buffer is not
+  ASSERT_TRUE(ReadInputLine(line));
+  EXPECT_STREQ(line, "second");
+  ASSERT_TRUE(ReadInputLine(line));
+  EXPECT_STREQ(line, "");
+  close(fds[1]);
+  ASSERT_TRUE(ReadInputLine(line));
+  EXPECT_STREQ(line, "last without end");
+  EXPECT_FALSE(ReadInputLine(line));
+  EXPECT_TRUE(InputClosed());
+  EXPECT_TRUE(InputAvailable());  // so a poller goes on to read and sees the end
+
+  dup2(savedStdin, 0);
+  close(savedStdin);
+}
+
+TEST(ConsoleClock, MonotonicAndSleeps) {
+  int64_t start = NowMs();
+  SleepMs(30);
+  int64_t elapsed = NowMs() - start;
+  EXPECT_GE(elapsed, 30);
+  EXPECT_LT(elapsed, 1000);
+}
