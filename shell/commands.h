@@ -6,8 +6,12 @@
 #include "board/board.h"
 
 extern Board gameBoard;
-extern std::deque<std::string> pendingCommands;
+extern std::deque<std::string> pendingCommands;  // filled by the input poll of a running search
 extern bool forceMode;
 
 [[noreturn]] void CommandLoop();
 [[noreturn]] void QuitProgram();  // exit status 0
+
+// One turn of the loop for a line already read: a move of the game position, else the first
+// command of the table that the line's first word abbreviates. False when nothing matched.
+bool HandleCommandLine(const char* line);

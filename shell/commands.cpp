@@ -1,0 +1,196 @@
+#include "shell/commands.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/perft.h"
+#include "book/book.h"
+#include "book/bookfiles.h"
+#include "eval/selfcheck.h"
+#include "search/driver.h"
+#include "search/searcher.h"
+#include "shell/console.h"
+#include "shell/testcmds.h"
+#include "shell/uci.h"
+#include "shell/version.h"
+#include "shell/words.h"
+
+Board gameBoard;
+std::deque<std::string> pendingCommands;
+bool forceMode = false;
+
+void QuitProgram() { std::exit(0); }
+
+namespace {
+
+// Text from a fixed character position of the line; a line that ends before it gives "".
+const char* TextFrom(const char* line, size_t position) {
+  return std::strlen(line) >= position ? line + position : "";
+}
+
+// The value word of a command that takes one ("sd 6"); false when there is none.
+bool SecondWord(const char* line, std::string& word) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.size() < 2) return false;
+  word = words[1];
+  return true;
+}
+
+void CmdAnalyze(const char*) { Analyze(gameBoard); }
+void CmdBk(const char*) { BookListCommand(gameBoard); }
+void CmdBoard(const char*) { Print(gameBoard); }
+void CmdBook(const char* line) { BookCommand(line); }
+void CmdEpdTest(const char* line) { EpdTestCommand(line); }
+void CmdEval(const char*) { EvalCommand(gameBoard); }
+
+void CmdFen(const char*) {
+  char text[128];
+  OutF("%s\n\n", FEN(gameBoard, text));
+}
+
+void CmdForce(const char*) { forceMode = true; }
+
+void CmdGo(const char* line) {
+  ReadGoParameters(line);
+  forceMode = false;
+  Think(gameBoard);
+}
+
+void CmdIsReady(const char*) { Out("readyok\n"); }
+
+void CmdLimit(const char* line) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.size() >= 4) searcher.incrementMs = ClampToInt32(int64_t(ReadInt(words[3])) * 1000);
+}
+
+void CmdList(const char*) { ListMoves(gameBoard); }
+void CmdLoad(const char* line) { LoadCommand(line); }
+void CmdMirror(const char*) { Mirror(gameBoard); }
+void CmdMt(const char* line) { MirrorTestCommand(line, gameBoard); }
+
+void CmdNew(const char*) {
+  forceMode = false;
+  SetInitial(gameBoard);
+}
+
+void CmdPerft(const char* line) { PerftCommand(line, gameBoard, searcher.board, searcher.moveLists); }
+
+void CmdPing(const char* line) {
+  // The table guarantees at least "ping", so the second character exists.
+  std::string answer = line;
+  answer[1] = 'o';
+  OutF("%s\n", answer.c_str());
+}
+
+void CmdPosition(const char* line) { PositionCommand(line); }
+
+void CmdProtover(const char*) {
+  OutF("\nfeature myname=\"%s\"", VERSION_STRING);
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n");
+}
+
+void CmdQuit(const char*) { QuitProgram(); }
+
+void CmdRemove(const char*) {
+  UnmakeMove(gameBoard);
+  UnmakeMove(gameBoard);
+}
+
+void CmdSd(const char* line) {
+  std::string word;
+  if (SecondWord(line, word)) SetLimits(0, ReadInt(word), 0, 0, 0);
+}
+
+// The FEN starts just after "setboard" and one space.
+void CmdSetBoard(const char* line) { SetFEN(gameBoard, TextFrom(line, 9)); }
+
+void CmdSetOption(const char* line) { SetOptionCommand(line); }
+
+void CmdSn(const char* line) {
+  std::string word;
+  // A negative count widens with its sign, as the original 32-bit reading did.
+  if (SecondWord(line, word)) SetLimits(0, 0, uint64_t(int64_t(ReadInt(word))), 0, 0);
+}
+
+void CmdSt(const char* line) {
+  std::string word;
+  if (!SecondWord(line, word)) return;
+  int ms = SecondsToMs(ReadDouble(word));
+  SetLimits(ms, 0, 0, ms, ms);
+}
+
+void CmdTime(const char* line) {
+  std::string word;
+  if (SecondWord(line, word)) SetClock(ClampToInt32(int64_t(ReadInt(word)) * 10));
+}
+
+void CmdXboard(const char*) { protocolMode = MODE_XBOARD; }
+void CmdUci(const char*) { UciCommand(); }
+void CmdUndo(const char*) { UnmakeMove(gameBoard); }
+
+struct Command {
+  const char* name;
+  int minLength;
+  void (*handler)(const char* line);
+};
+
+// Tried in this order, so an abbreviation that fits two commands selects the earlier one
+// ("li" is limit, "list" needs "lis").
+const Command COMMANDS[] = {
+    {"analyze", 2, CmdAnalyze},  {"bk", 2, CmdBk},
+    {"board", 1, CmdBoard},      {"book", 4, CmdBook},
+    {"epdtest", 3, CmdEpdTest},  {"eval", 1, CmdEval},
+    {"fen", 3, CmdFen},          {"force", 5, CmdForce},
+    {"go", 2, CmdGo},            {"isready", 7, CmdIsReady},
+    {"limit", 2, CmdLimit},      {"list", 3, CmdList},
+    {"load", 2, CmdLoad},        {"mirror", 2, CmdMirror},
+    {"mt", 2, CmdMt},            {"new", 3, CmdNew},
+    {"perft", 3, CmdPerft},      {"ping", 4, CmdPing},
+    {"position", 8, CmdPosition}, {"protover", 8, CmdProtover},
+    {"quit", 1, CmdQuit},        {"remove", 6, CmdRemove},
+    {"sd", 2, CmdSd},            {"setboard", 8, CmdSetBoard},
+    {"setoption", 8, CmdSetOption}, {"sn", 2, CmdSn},
+    {"st", 2, CmdSt},            {"time", 2, CmdTime},
+    {"xboard", 6, CmdXboard},    {"uci", 3, CmdUci},
+    {"undo", 1, CmdUndo},
+};
+
+// The next line, from the queue first, else from standard input. False at end of input.
+bool NextLine(char* line) {
+  if (!pendingCommands.empty()) {
+    std::strncpy(line, pendingCommands.front().c_str(), INPUT_LINE_SIZE - 1);
+    line[INPUT_LINE_SIZE - 1] = '\0';
+    pendingCommands.pop_front();
+    return true;
+  }
+  if (protocolMode == MODE_CONSOLE)
+    OutF("%s(%d): ", gameBoard.side == WHITE ? "White" : "Black", gameBoard.ply / 2 + 1);
+  return ReadInputLine(line);
+}
+
+}  // namespace
+
+bool HandleCommandLine(const char* line) {
+  if (Move move = MoveFromText(line, gameBoard)) {
+    if (MakeMove(gameBoard, move) && !forceMode) Think(gameBoard);
+    return true;
+  }
+  for (const Command& command : COMMANDS) {
+    if (IsCommand(line, command.name, command.minLength)) {
+      command.handler(line);
+      return true;
+    }
+  }
+  if (protocolMode == MODE_CONSOLE) OutF("Unknown command: %s\n", line);
+  return false;
+}
+
+void CommandLoop() {
+  static char line[INPUT_LINE_SIZE];
+  Out("\n");
+  // End of input (the front end closed the pipe) or a read error ends the program normally.
+  while (NextLine(line)) HandleCommandLine(line);
+  QuitProgram();
+}

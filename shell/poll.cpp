@@ -1,0 +1,85 @@
+#include "shell/poll.h"
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "search/searcher.h"
+#include "shell/commands.h"
+#include "shell/console.h"
+#include "shell/words.h"
+
+namespace {
+
+// "setoption name MultiPV value N": the only option a running search takes.
+void ChangeMultiPv(const char* line) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.size() >= 5 && words[2] == "MultiPV") searcher.multiPV = ReadInt(words[4]);
+}
+
+void PollAnalyze(const char* line) {
+  if (MoveFromText(line, gameBoard)) {
+    // The command loop plays the move without a reply and analyses the new position.
+    searcher.stopRequested = true;
+    pendingCommands.push_back("force");
+    pendingCommands.push_back(line);
+    pendingCommands.push_back("analyze");
+  } else if (IsCommand(line, "board", 1)) {
+    Print(gameBoard);
+  } else if (IsCommand(line, "quit", 1)) {
+    QuitProgram();
+  } else if (IsCommand(line, "isready", 7)) {
+    Out("readyok\n");
+  } else if (IsCommand(line, "exit", 2) || IsCommand(line, "stop", 2) || IsCommand(line, "new", 3)) {
+    searcher.stopRequested = true;
+  } else if (IsCommand(line, "setoption", 8)) {
+    ChangeMultiPv(line);
+  } else if (IsCommand(line, "undo", 4) || IsCommand(line, "remove", 6)) {
+    // "remove" queues "undo" as well: one move back, then analysis again.
+    searcher.stopRequested = true;
+    pendingCommands.push_back("undo");
+    pendingCommands.push_back("analyze");
+  }
+}
+
+void PollThink(const char* line) {
+  if (IsCommand(line, "quit", 1)) {
+    QuitProgram();
+  } else if (IsCommand(line, "isready", 7)) {
+    Out("readyok\n");
+  } else if (IsCommand(line, "?", 1) || IsCommand(line, "stop", 4) || IsCommand(line, "new", 3) ||
+             IsCommand(line, "result", 6)) {
+    searcher.stopRequested = true;
+  } else if (IsCommand(line, "setoption", 8)) {
+    ChangeMultiPv(line);
+  }
+}
+
+void PollEpdTest(const char* line) {
+  if (IsCommand(line, "board", 1)) {
+    Print(gameBoard);
+  } else if (IsCommand(line, "quit", 1)) {
+    QuitProgram();
+  } else if (IsCommand(line, "exit", 2) || IsCommand(line, "new", 3)) {
+    searcher.stopRequested = true;
+  }
+}
+
+}  // namespace
+
+void PollInput() {
+  // Until the search has a move to play, input waits unread.
+  if (searcher.bestLine.empty()) return;
+  if (!InputAvailable()) return;
+  char line[INPUT_LINE_SIZE];
+  if (InputClosed() || !ReadInputLine(line)) {
+    // The front end has gone: finish with the move found so far; the command loop then sees the
+    // end of input and ends the program.
+    searcher.stopRequested = true;
+    return;
+  }
+  switch (searcher.searchMode) {
+    case SEARCH_ANALYZE: PollAnalyze(line); break;
+    case SEARCH_THINK: PollThink(line); break;
+    case SEARCH_EPDTEST: PollEpdTest(line); break;
+    default: break;
+  }
+}

@@ -1,0 +1,164 @@
+#include "shell/testcmds.h"
+
+#include <cstring>
+
+#include "board/notation.h"
+#include "search/driver.h"
+#include "search/output.h"
+#include "search/searcher.h"
+#include "shell/commands.h"
+#include "shell/console.h"
+#include "shell/words.h"
+
+namespace {
+
+constexpr int EPD_LINE_SIZE = 256;
+
+// Whether the engine's current choice is what the line asks for: its SAN or coordinate text
+// anywhere in the line; an "am" line without "bm" wants any other move.
+bool IsExpectedMove(const char* line) {
+  bool found = false;
+  if (!searcher.bestLine.empty()) {
+    Move move = searcher.bestLine.front();
+    char text[16];
+    found = std::strstr(line, MoveToSAN(move, searcher.board, text)) != nullptr;
+    if (!found) found = std::strstr(line, MoveToText(move, text)) != nullptr;
+  }
+  if (std::strstr(line, "am") && !std::strstr(line, "bm")) found = !found;
+  return found;
+}
+
+void ResetSearchFor(const Board& position) {
+  NewSearch(searcher.table);
+  searcher.searchMode = SEARCH_EPDTEST;
+  searcher.stopRequested = false;
+  searcher.nodes = 0;
+  searcher.startClock = NowMs();
+  searcher.board = position;
+  Clear(searcher.table);
+  std::memset(searcher.histTried, 0, sizeof searcher.histTried);
+  std::memset(searcher.histSuccess, 0, sizeof searcher.histSuccess);
+  std::memset(searcher.killers, 0, sizeof searcher.killers);
+  std::memset(searcher.mateKillers, 0, sizeof searcher.mateKillers);
+}
+
+}  // namespace
+
+void EpdSolve(const char* line, int required, int& positions, int& solved, double& time) {
+  ResetSearchFor(gameBoard);
+  time = searcher.hardMs / 1000.0;
+  searcher.iterDepth = 1;
+  int alpha = -50000, beta = 50000;
+  int streak = 0, deepest = 0;
+  while (searcher.iterDepth < 64) {
+    int depth = searcher.iterDepth;
+    int score = SearchRoot(alpha, beta, depth);
+    if (searcher.stopRequested) break;
+    if (score > alpha) searcher.bestLine = searcher.pv[0];
+    bool found = IsExpectedMove(line);
+
+    const char* marker = "";
+    if (alpha < score && score < beta) {
+      alpha = score - searcher.aspirationWidth / 2;
+      beta = score + searcher.aspirationWidth / 2;
+    } else {
+      marker = score >= beta ? "!" : "?";
+      searcher.iterDepth -= 1;  // the depth is searched again with the full window
+      alpha = -50000;
+      beta = 50000;
+    }
+
+    // A repeated depth after a failed window adds nothing to the streak.
+    if (found) {
+      if (searcher.iterDepth > deepest) {
+        streak += 1;
+        deepest = searcher.iterDepth;
+      }
+      Highlight(true);
+      Out(" yes ");
+      Highlight(false);
+      if (streak == 1) time = ElapsedMs() / 1000.0;
+    } else {
+      Out("  no ");
+      time = searcher.hardMs / 1000.0;
+      streak = 0;
+    }
+    if (streak >= required) Highlight(true);
+    PrintThinking(depth, score, marker);
+    Highlight(false);
+    if (streak >= required) break;
+    searcher.iterDepth += 1;
+  }
+  positions += 1;
+  if (streak > 0) solved += 1;
+}
+
+void EpdTest(FILE* file, double seconds, int required) {
+  Board kept = gameBoard;
+  int ms = SecondsToMs(seconds);
+  SetLimits(0, 0, 0, ms, ms);
+  int positions = 0, solved = 0;
+  double time = 0, sumSquares = 0;
+  char line[EPD_LINE_SIZE];
+  while (std::fgets(line, sizeof line, file)) {
+    bool ok = SetFEN(gameBoard, line);
+    Out(line);
+    Out("\n");
+    if (!ok) break;
+    EpdSolve(line, required, positions, solved, time);
+    OutF("\nScore: %d / ", solved);
+    OutF("%d\n", positions);
+    sumSquares += time * time;
+    OutF("<Sq. time> = %lf\n\n", sumSquares / positions);
+  }
+  gameBoard = kept;
+}
+
+void EpdTestCommand(const char* line) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.size() < 2) {
+    Out("usage: epdtest <file.epd> <seconds>\n");
+    return;
+  }
+  FILE* file = std::fopen(words[1].c_str(), "r");
+  if (!file) {
+    OutF("Unable to open file: %s\n", words[1].c_str());
+    return;
+  }
+  double seconds = words.size() >= 3 ? ReadDouble(words[2]) : 1.0;
+  int required = words.size() >= 4 ? ReadInt(words[3]) : 3;
+  EpdTest(file, seconds, required);
+  std::fclose(file);
+}
+
+void LoadCommand(const char* line) {
+  std::vector<std::string> words = SplitWords(line);
+  // Without a name there is nothing to open; the message shows the empty name.
+  std::string name = words.size() >= 2 ? words[1] : "";
+  FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "r");
+  if (!file) {
+    OutF("Can't open file: %s\n", name.c_str());
+    return;
+  }
+  int wanted = words.size() >= 3 ? ReadInt(words[2]) : 1;
+  char text[INPUT_LINE_SIZE];
+  bool found = false;
+  if (wanted >= 1) {
+    for (int number = 1; std::fgets(text, sizeof text, file); ++number) {
+      if (number == wanted) {
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) {
+    Out("Incorrect line number\n");
+    std::fclose(file);
+    return;
+  }
+  size_t length = std::strlen(text);
+  if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[length - 1] = '\0';
+  OutF("%s\n\n", text);
+  SetFEN(gameBoard, text);
+  std::fclose(file);
+}

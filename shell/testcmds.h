@@ -1,0 +1,9 @@
+// The developer's test commands: "epdtest" (EPD suites) and "load" (a position from a line of a file).
+#pragma once
+#include <cstdio>
+
+void EpdTestCommand(const char* line);
+void EpdTest(FILE* file, double seconds, int required);
+// Tests the position already set on the game board; line is its EPD text with the bm/am operations.
+void EpdSolve(const char* line, int required, int& positions, int& solved, double& time);
+void LoadCommand(const char* line);

@@ -1,0 +1,37 @@
+#include "shell/words.h"
+
+#include <cmath>
+#include <cstdlib>
+
+std::vector<std::string> SplitWords(const char* text) {
+  std::vector<std::string> words;
+  const char* p = text;
+  while (*p) {
+    while (*p == ' ') ++p;
+    const char* start = p;
+    while (*p && *p != ' ') ++p;
+    if (p > start) words.emplace_back(start, p);
+  }
+  return words;
+}
+
+int32_t ClampToInt32(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return int32_t(value);
+}
+
+int32_t ReadInt(const std::string& word) {
+  // strtoll saturates at 64 bits, which the clamp then narrows without overflow.
+  return ClampToInt32(std::strtoll(word.c_str(), nullptr, 10));
+}
+
+double ReadDouble(const std::string& word) { return std::atof(word.c_str()); }
+
+int32_t SecondsToMs(double seconds) {
+  double ms = std::trunc(seconds * 1000.0);
+  if (std::isnan(ms)) return 0;
+  if (ms >= double(INT32_MAX)) return INT32_MAX;
+  if (ms <= double(INT32_MIN)) return INT32_MIN;
+  return int32_t(ms);
+}
