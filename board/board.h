@@ -6,8 +6,8 @@
 
 using Move = uint32_t;  // see board/makemove.h for the fields
 
-extern const int VALUE[14];         // pawn 100, knight 400, bishop 400, rook 600, queen 1200, king 0
-extern const int PIECE_WEIGHT[14];  // knight 3, bishop 3, rook 5, queen 10
+inline constexpr int VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 0, 0};
+inline constexpr int PIECE_WEIGHT[14] = {0, 0, 0, 0, 3, 3, 3, 3, 5, 5, 10, 10, 0, 0};  // game phase
 
 // Castling flags: rights in the low nibble, "has castled" in the high nibble.
 constexpr int CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8;
@@ -19,6 +19,9 @@ struct Undo {
   int32_t fifty;
   HashKey hash;  // running key before the move
   Move mv;       // 0 for a null move
+  // Set by MakeMove: a FEN can name an en-passant square that is occupied, so unmaking cannot
+  // tell a capture onto it from an en-passant capture by the squares alone.
+  bool epCapture;
 };
 
 struct Board {
@@ -42,8 +45,26 @@ struct Board {
 };
 
 void Clear(Board& b);
-void PutPiece(Board& b, Square sq, int piece);
-void RemovePiece(Board& b, Square sq);
+
+// The two primitives every piece movement goes through; material, count and king are the callers' job.
+inline void PutPiece(Board& b, Square sq, int piece) {
+  b.board[sq] = uint8_t(piece);
+  b.bits[piece] ^= SINGLE[sq];
+  b.occ[piece & 1] ^= SINGLE[sq];
+  b.hash ^= PIECE_KEYS[sq][piece];
+  b.pawnHash ^= PAWN_KEYS[sq][piece];
+  b.pieceWeight[piece & 1] += PIECE_WEIGHT[piece];
+}
+inline void RemovePiece(Board& b, Square sq) {
+  int piece = b.board[sq];
+  b.board[sq] = NOPIECE;
+  b.bits[piece] ^= SINGLE[sq];
+  b.occ[piece & 1] ^= SINGLE[sq];
+  b.hash ^= PIECE_KEYS[sq][piece];
+  b.pawnHash ^= PAWN_KEYS[sq][piece];
+  b.pieceWeight[piece & 1] -= PIECE_WEIGHT[piece];
+}
+
 bool SetFEN(Board& b, const char* text);
 void SetInitial(Board& b);
 char* FEN(const Board& b, char* buffer);  // buffer of at least 100 characters

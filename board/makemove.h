@@ -18,7 +18,23 @@ bool MakeMove(Board& b, Move mv);  // false (and the board untouched) when the m
 void UnmakeMove(Board& b);
 void MakeNullMove(Board& b);
 void UnmakeNullMove(Board& b);
-bool IsAttacked(const Board& b, Square sq, int colour);
-bool InCheck(const Board& b);
+
+// Whether a piece of colour attacks sq. Sliders are tested through the empty-board lines and BETWEEN,
+// which touches only the few sliders that could reach the square.
+inline bool IsAttacked(const Board& b, Square sq, int colour) {
+  if (PAWN_ATTACKS[sq][colour ^ 1] & b.bits[PAWN | colour]) return true;
+  if (KNIGHT_ATTACKS[sq] & b.bits[KNIGHT | colour]) return true;
+  if (KING_ATTACKS[sq] & b.bits[KING | colour]) return true;
+  Bitboard occ = b.occ[WHITE] | b.occ[BLACK];
+  Bitboard sliders = (b.bits[BISHOP | colour] | b.bits[QUEEN | colour]) & BISHOP_LINES[sq];
+  while (sliders)
+    if (!(BETWEEN[PopLSB(sliders)][sq] & occ)) return true;
+  sliders = (b.bits[ROOK | colour] | b.bits[QUEEN | colour]) & ROOK_LINES[sq];
+  while (sliders)
+    if (!(BETWEEN[PopLSB(sliders)][sq] & occ)) return true;
+  return false;
+}
+inline bool InCheck(const Board& b) { return IsAttacked(b, b.king[b.side], b.side ^ 1); }
+
 bool IsRepetition(const Board& b);
 bool IsDrawByMaterial(const Board& b);

@@ -1,0 +1,204 @@
+#include "board/board.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/notation.h"
+#include "shell/console.h"
+
+const char* INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+namespace {
+
+constexpr char PIECE_LETTERS[] = "??PpNnBbRrQqKk";
+constexpr int UNDO_RESERVE = 256;
+// Counters from FEN are capped so that incrementing them move by move can never overflow.
+constexpr long COUNTER_CAP = 1L << 29;
+
+int PieceFromLetter(char c) {
+  const char* at = c ? strchr(PIECE_LETTERS + 2, c) : nullptr;
+  return at ? int(at - PIECE_LETTERS) : NOPIECE;
+}
+
+// atoi-like, but saturating, so the value is the same whatever the width of long.
+long ReadNumber(const char* text) {
+  long n = strtol(text, nullptr, 10);
+  return n > COUNTER_CAP ? COUNTER_CAP : n;
+}
+
+void Recount(Board& b) {
+  for (Square sq = 0; sq < 64; sq++) {
+    int p = b.board[sq];
+    if (p == NOPIECE) continue;
+    b.material[p & 1] += VALUE[p];
+    b.count[p]++;
+  }
+}
+
+}  // namespace
+
+Board::Board() { Clear(*this); }
+
+void Clear(Board& b) {
+  memset(b.bits, 0, sizeof b.bits);
+  memset(b.occ, 0, sizeof b.occ);
+  memset(b.board, 0, sizeof b.board);
+  memset(b.count, 0, sizeof b.count);
+  b.castlings = 0;
+  b.ep = NO_SQUARE;
+  b.fifty = 0;
+  b.hash = 0;
+  b.pawnHash = 0;
+  b.king[WHITE] = b.king[BLACK] = 0;
+  b.material[WHITE] = b.material[BLACK] = 0;
+  b.pieceWeight[WHITE] = b.pieceWeight[BLACK] = 0;
+  b.ply = 0;
+  b.side = WHITE;
+  b.undo.clear();
+  if (b.undo.capacity() < UNDO_RESERVE) b.undo.reserve(UNDO_RESERVE);
+}
+
+bool SetFEN(Board& b, const char* text) {
+  if (strnlen(text, 5) < 5) return false;
+  Clear(b);
+  char work[INPUT_LINE_SIZE];
+  strncpy(work, text, sizeof work - 1);
+  work[sizeof work - 1] = '\0';
+  char* save = nullptr;
+  const char* placement = strtok_r(work, " ", &save);
+
+  Square j = 0;
+  for (const char* c = placement ? placement : ""; *c && j <= 63; c++) {
+    if (*c == '/') {
+      if (Col(j) != 0) j = 8 * (Row(j) + 1);
+    } else if (*c >= '1' && *c <= '8') {
+      j += *c - '0';
+    } else if (int p = PieceFromLetter(*c); p != NOPIECE) {
+      PutPiece(b, j, p);
+      if (p == KW) b.king[WHITE] = uint8_t(j);
+      if (p == KB) b.king[BLACK] = uint8_t(j);
+      j++;
+    }
+  }
+
+  // Each later field is optional; a missing one leaves the cleared value and ends the parse.
+  const char* field = strtok_r(nullptr, " ", &save);
+  if (field && (field[0] == 'w' || field[0] == 'b')) {
+    if (field[0] == 'b') {
+      b.side = BLACK;
+      b.hash ^= SIDE_KEY;
+    }
+    if ((field = strtok_r(nullptr, " ", &save))) {
+      if (strchr(field, 'K')) b.castlings |= CASTLE_WK;
+      if (strchr(field, 'Q')) b.castlings |= CASTLE_WQ;
+      if (strchr(field, 'k')) b.castlings |= CASTLE_BK;
+      if (strchr(field, 'q')) b.castlings |= CASTLE_BQ;
+      if ((field = strtok_r(nullptr, " ", &save))) {
+        b.ep = uint8_t(TextToSquare(field));
+        if ((field = strtok_r(nullptr, " ", &save))) {
+          long fifty = ReadNumber(field);
+          b.fifty = int32_t(fifty < 0 ? 0 : fifty);
+          if ((field = strtok_r(nullptr, " ", &save))) {
+            long n = ReadNumber(field);
+            b.ply = n < 1 ? 0 : int32_t(2 * n - 2 + b.side);
+          }
+        }
+      }
+    }
+  }
+  Recount(b);
+  return true;
+}
+
+void SetInitial(Board& b) { SetFEN(b, INITIAL_FEN); }
+
+char* FEN(const Board& b, char* buffer) {
+  char* out = buffer;
+  for (int row = 0; row < 8; row++) {
+    int empty = 0;
+    for (int col = 0; col < 8; col++) {
+      int p = b.board[row * 8 + col];
+      if (p == NOPIECE) {
+        empty++;
+        continue;
+      }
+      if (empty) *out++ = char('0' + empty);
+      empty = 0;
+      *out++ = PIECE_LETTERS[p];
+    }
+    if (empty) *out++ = char('0' + empty);
+    if (row < 7) *out++ = '/';
+  }
+  *out++ = ' ';
+  *out++ = b.side == WHITE ? 'w' : 'b';
+  *out++ = ' ';
+  if (b.castlings & 0x0F) {
+    if (b.castlings & CASTLE_WK) *out++ = 'K';
+    if (b.castlings & CASTLE_WQ) *out++ = 'Q';
+    if (b.castlings & CASTLE_BK) *out++ = 'k';
+    if (b.castlings & CASTLE_BQ) *out++ = 'q';
+  } else {
+    *out++ = '-';
+  }
+  *out++ = ' ';
+  SquareToText(b.ep, out);
+  return buffer;
+}
+
+void Print(const Board& b) {
+  Out("\n");
+  for (Square sq = 0; sq < 64; sq++) {
+    int p = b.board[sq];
+    char letter[2] = {p == NOPIECE ? '-' : PIECE_LETTERS[p], '\0'};
+    bool white = p != NOPIECE && (p & 1) == WHITE;
+    Out(" ");
+    if (white) Highlight(true);
+    Out(letter);
+    if (white) Highlight(false);
+    if (Col(sq) == 7) Out("\n");
+  }
+  if (!b.undo.empty()) {
+    Out("\n ");
+    char text[8];
+    for (const Undo& u : b.undo) OutF("%s ", MoveToText(u.mv, text));
+    Out("\n ");
+  }
+  Out("\n");
+}
+
+void Mirror(Board& b) {
+  Board copy = b;
+  Clear(b);
+  for (Square sq = 0; sq < 64; sq++) {
+    int p = copy.board[sq];
+    if (p == NOPIECE) continue;
+    PutPiece(b, sq ^ 56, p ^ 1);
+    if (p == KW) b.king[BLACK] = uint8_t(sq ^ 56);
+    if (p == KB) b.king[WHITE] = uint8_t(sq ^ 56);
+  }
+  b.side = uint8_t(copy.side ^ 1);
+  if (b.side == BLACK) b.hash ^= SIDE_KEY;
+  b.fifty = copy.fifty;
+  b.ply = copy.ply;
+  b.ep = copy.ep == NO_SQUARE ? uint8_t(NO_SQUARE) : uint8_t(copy.ep ^ 56);
+  Recount(b);
+  // White's flags (1, 2, 0x10, 0x20) and Black's (4, 8, 0x40, 0x80) sit two bits apart.
+  b.castlings = uint8_t((copy.castlings & 0x33) << 2 | (copy.castlings & 0xCC) >> 2);
+}
+
+char* SquareToText(Square sq, char* buffer) {
+  if (sq < 0 || sq >= 64) {
+    strcpy(buffer, "-");
+  } else {
+    buffer[0] = char('a' + Col(sq));
+    buffer[1] = char('8' - Row(sq));
+    buffer[2] = '\0';
+  }
+  return buffer;
+}
+
+Square TextToSquare(const char* text) {
+  if (strnlen(text, 3) != 2 || text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return NO_SQUARE;
+  return (7 - (text[1] - '1')) * 8 + (text[0] - 'a');
+}

@@ -1,0 +1,182 @@
+#include "board/makemove.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr Square A8 = 0, C8 = 2, D8 = 3, E8 = 4, F8 = 5, G8 = 6, H8 = 7;
+constexpr Square A1 = 56, C1 = 58, D1 = 59, E1 = 60, F1 = 61, G1 = 62, H1 = 63;
+
+}  // namespace
+
+// Moving from or to a corner or a king's square ends the rights that depend on that piece.
+const uint8_t CASTLE_MASK[64] = {
+    0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF, 0xFF, 0xFB,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xFD, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFE};
+
+bool MakeMove(Board& b, Move mv) {
+  Square from = From(mv), to = To(mv);
+  int piece = MovePiece(mv), captured = Captured(mv), promotion = Promotion(mv);
+  int c = piece & 1, o = c ^ 1;
+  b.undo.push_back(Undo{b.castlings, b.ep, b.fifty, b.hash, mv, false});
+
+  if (captured) {
+    b.material[o] -= VALUE[captured];
+    b.count[captured]--;
+  }
+  switch (piece & ~1) {
+    case PAWN:
+      b.fifty = 0;
+      RemovePiece(b, from);
+      // A generated pawn capture onto an empty square is en passant; testing the square as well as
+      // ep keeps a FEN whose ep square is occupied from being taken for one.
+      if (captured && to == b.ep && b.board[to] == NOPIECE) {
+        RemovePiece(b, c == WHITE ? to + 8 : to - 8);
+        PutPiece(b, to, piece);
+        b.undo.back().epCapture = true;
+      } else {
+        if (captured) RemovePiece(b, to);
+        if (promotion) {
+          PutPiece(b, to, promotion);
+          b.material[c] += VALUE[promotion] - VALUE[piece];
+          b.count[promotion]++;
+          b.count[piece]--;
+        } else {
+          PutPiece(b, to, piece);
+        }
+      }
+      b.ep = uint8_t(to - from == 16 || from - to == 16 ? (from + to) / 2 : NO_SQUARE);
+      break;
+    case KING:
+      b.fifty++;
+      b.ep = NO_SQUARE;
+      RemovePiece(b, from);
+      if (captured) {
+        b.fifty = 0;
+        RemovePiece(b, to);
+      } else if (piece == KW && from == E1 && (to == G1 || to == C1)) {
+        RemovePiece(b, to == G1 ? H1 : A1);
+        PutPiece(b, to == G1 ? F1 : D1, RW);
+        b.castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
+      } else if (piece == KB && from == E8 && (to == G8 || to == C8)) {
+        RemovePiece(b, to == G8 ? H8 : A8);
+        PutPiece(b, to == G8 ? F8 : D8, RB);
+        b.castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
+      }
+      PutPiece(b, to, piece);
+      b.king[c] = uint8_t(to);
+      break;
+    default:
+      b.fifty++;
+      b.ep = NO_SQUARE;
+      RemovePiece(b, from);
+      if (captured) {
+        b.fifty = 0;
+        RemovePiece(b, to);
+      }
+      PutPiece(b, to, piece);
+      break;
+  }
+  b.castlings &= CASTLE_MASK[from] & CASTLE_MASK[to];
+  b.ply++;
+  b.side = uint8_t(o);
+  b.hash ^= SIDE_KEY;
+
+  if (IsAttacked(b, b.king[c], o)) {
+    UnmakeMove(b);
+    return false;
+  }
+  return true;
+}
+
+void UnmakeMove(Board& b) {
+  if (b.undo.empty()) return;
+  const Undo u = b.undo.back();
+  b.undo.pop_back();
+  b.castlings = u.castlings;
+  b.ep = u.ep;
+  b.fifty = u.fifty;
+  b.ply--;
+  b.hash ^= SIDE_KEY;
+  b.side ^= 1;
+
+  Move mv = u.mv;
+  Square from = From(mv), to = To(mv);
+  int piece = MovePiece(mv), captured = Captured(mv), promotion = Promotion(mv);
+  int c = piece & 1, o = c ^ 1;
+  if (captured) {
+    b.material[o] += VALUE[captured];
+    b.count[captured]++;
+  }
+  if (promotion) {
+    b.material[c] += VALUE[piece] - VALUE[promotion];
+    b.count[promotion]--;
+    b.count[piece]++;
+  }
+
+  if ((piece & ~1) == KING) {
+    b.king[c] = uint8_t(from);
+    if (!captured && ((piece == KW && from == E1) || (piece == KB && from == E8)) &&
+        (to == from + 2 || to == from - 2)) {
+      bool kingSide = to == from + 2;
+      RemovePiece(b, to);
+      RemovePiece(b, kingSide ? from + 1 : from - 1);
+      PutPiece(b, from, piece);
+      PutPiece(b, kingSide ? from + 3 : from - 4, ROOK | c);
+      return;
+    }
+  } else if (u.epCapture) {
+    RemovePiece(b, to);
+    PutPiece(b, from, piece);
+    PutPiece(b, c == WHITE ? to + 8 : to - 8, captured);
+    return;
+  }
+  RemovePiece(b, to);
+  PutPiece(b, from, piece);
+  if (captured) PutPiece(b, to, captured);
+}
+
+void MakeNullMove(Board& b) {
+  b.undo.push_back(Undo{b.castlings, b.ep, b.fifty, 0, 0, false});
+  b.ep = NO_SQUARE;
+  b.side ^= 1;
+  b.hash ^= SIDE_KEY;
+  b.ply++;
+}
+
+void UnmakeNullMove(Board& b) {
+  if (!b.undo.empty()) {
+    const Undo& u = b.undo.back();
+    b.castlings = u.castlings;
+    b.ep = u.ep;
+    b.fifty = u.fifty;
+    b.undo.pop_back();
+  }
+  b.side ^= 1;
+  b.hash ^= SIDE_KEY;
+  b.ply--;
+}
+
+// Only the running key is compared, so castling rights and the en-passant square are ignored; the
+// record before the last irreversible move is still compared, it holds the position before that move.
+bool IsRepetition(const Board& b) {
+  int n = 1;
+  for (std::size_t i = b.undo.size(); i-- > 0;) {
+    const Undo& u = b.undo[i];
+    if (u.hash == b.hash) n++;
+    if (u.mv == 0) return false;
+    if (Captured(u.mv) || (MovePiece(u.mv) & ~1) == PAWN) break;
+  }
+  return n >= 2;
+}
+
+bool IsDrawByMaterial(const Board& b) {
+  if (b.count[PW] || b.count[PB]) return false;
+  return (b.material[WHITE] == 0 && b.material[BLACK] < 600) || (b.material[BLACK] == 0 && b.material[WHITE] < 600);
+}

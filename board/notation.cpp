@@ -1,0 +1,104 @@
+#include "board/notation.h"
+
+#include <cstring>
+
+namespace {
+
+// Indexed by piece code; empty for codes that are never a promotion.
+constexpr const char* PROMOTION_LETTER[14] = {"", "", "", "", "n", "n", "b", "b", "r", "r", "q", "q", "", ""};
+constexpr const char* SAN_LETTER[14] = {"", "", "", "", "N", "N", "B", "B", "R", "R", "Q", "Q", "K", "K"};
+
+bool IsCastling(Move mv) {
+  Square from = From(mv), to = To(mv);
+  return (MovePiece(mv) & ~1) == KING && (from == 60 || from == 4) && (to == from + 2 || to == from - 2);
+}
+
+bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
+// "a" to "h" and "1" to "8" of a square, appended at out.
+char* AppendFile(char* out, Square sq) {
+  *out++ = char('a' + Col(sq));
+  return out;
+}
+char* AppendRank(char* out, Square sq) {
+  *out++ = char('8' - Row(sq));
+  return out;
+}
+
+// Rivals are the other pieces of the same code that could legally go to the same square.
+char* AppendDisambiguation(char* out, Move mv, Board& b) {
+  MoveList list;
+  GenAllMoves(list, b);
+  Square from = From(mv);
+  bool rival = false, sameFile = false, sameRank = false;
+  for (int i = 0; i < list.size; i++) {
+    Move other = list.moves[i].mv;
+    if (MovePiece(other) != MovePiece(mv) || To(other) != To(mv) || From(other) == from) continue;
+    if (!MakeMove(b, other)) continue;
+    UnmakeMove(b);
+    rival = true;
+    sameFile |= Col(From(other)) == Col(from);
+    sameRank |= Row(From(other)) == Row(from);
+  }
+  if (!rival) return out;
+  if (!sameFile) return AppendFile(out, from);
+  if (!sameRank) return AppendRank(out, from);
+  return AppendRank(AppendFile(out, from), from);
+}
+
+}  // namespace
+
+char* MoveToText(Move mv, char* buffer) {
+  SquareToText(From(mv), buffer);
+  SquareToText(To(mv), buffer + 2);
+  strcpy(buffer + 4, PROMOTION_LETTER[Promotion(mv)]);
+  return buffer;
+}
+
+char* MoveToSAN(Move mv, Board& b, char* buffer) {
+  char* out = buffer;
+  int piece = MovePiece(mv);
+  if ((piece & ~1) == PAWN) {
+    if (Captured(mv)) {
+      out = AppendFile(out, From(mv));
+      *out++ = 'x';
+    }
+    out = AppendRank(AppendFile(out, To(mv)), To(mv));
+    if (Promotion(mv)) {
+      *out++ = '=';
+      *out++ = SAN_LETTER[Promotion(mv)][0];
+    }
+    *out = '\0';
+    return buffer;
+  }
+  if (IsCastling(mv)) {
+    strcpy(buffer, To(mv) > From(mv) ? "O-O" : "O-O-O");
+    return buffer;
+  }
+  out = stpcpy(out, SAN_LETTER[piece]);
+  out = AppendDisambiguation(out, mv, b);
+  if (Captured(mv)) *out++ = 'x';
+  out = AppendRank(AppendFile(out, To(mv)), To(mv));
+  *out = '\0';
+  return buffer;
+}
+
+Move MoveFromText(const char* text, Board& b) {
+  // Nothing that could be a move before the first word ends: commands are told apart at once.
+  for (const char* c = text;; c++) {
+    if (*c == '\0' || *c == ' ') return 0;
+    if (*c == 'O' || (*c >= '0' && *c <= '9')) break;
+  }
+  MoveList list;
+  GenAllMoves(list, b);
+  char form[16];
+  for (int i = 0; i < list.size; i++)
+    if (StartsWith(text, MoveToText(list.moves[i].mv, form))) return list.moves[i].mv;
+  for (int i = 0; i < list.size; i++) {
+    Move mv = list.moves[i].mv;
+    if (!StartsWith(text, MoveToSAN(mv, b, form))) continue;
+    if (IsCastling(mv) && To(mv) > From(mv) && StartsWith(text, "O-O-O")) continue;
+    return mv;
+  }
+  return 0;
+}
