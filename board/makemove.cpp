@@ -142,6 +142,28 @@ void UnmakeMove(Board& b) {
   if (captured) PutPiece(b, to, captured);
 }
 
+bool IsLegal(const Board& b, Move mv) {
+  Square from = From(mv), to = To(mv);
+  int piece = MovePiece(mv), c = piece & 1;
+  Bitboard occ = ((b.occ[WHITE] | b.occ[BLACK]) ^ SINGLE[from]) | SINGLE[to];
+  Bitboard gone = 0;
+  if (Captured(mv)) {
+    gone = SINGLE[to];
+    if ((piece & ~1) == PAWN && to == b.ep && b.board[to] == NOPIECE) {
+      gone = SINGLE[c == WHITE ? to + 8 : to - 8];
+      occ ^= gone;
+    }
+  }
+  Square king = b.king[c];
+  if ((piece & ~1) == KING) {
+    king = to;
+    if (!Captured(mv) && ((piece == KW && from == E1) || (piece == KB && from == E8)) &&
+        (to == from + 2 || to == from - 2))
+      occ ^= to == from + 2 ? SINGLE[from + 3] | SINGLE[from + 1] : SINGLE[from - 4] | SINGLE[from - 1];
+  }
+  return !IsAttackedWith(b, king, c ^ 1, occ, gone);
+}
+
 void MakeNullMove(Board& b) {
   b.undo.push_back(Undo{b.castlings, b.ep, b.fifty, 0, 0, false});
   b.ep = NO_SQUARE;

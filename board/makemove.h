@@ -19,22 +19,28 @@ void UnmakeMove(Board& b);
 void MakeNullMove(Board& b);
 void UnmakeNullMove(Board& b);
 
-// Whether a piece of colour attacks sq. Sliders are tested through the empty-board lines and BETWEEN,
-// which touches only the few sliders that could reach the square.
-inline bool IsAttacked(const Board& b, Square sq, int colour) {
-  if (PAWN_ATTACKS[sq][colour ^ 1] & b.bits[PAWN | colour]) return true;
-  if (KNIGHT_ATTACKS[sq] & b.bits[KNIGHT | colour]) return true;
-  if (KING_ATTACKS[sq] & b.bits[KING | colour]) return true;
-  Bitboard occ = b.occ[WHITE] | b.occ[BLACK];
-  Bitboard sliders = (b.bits[BISHOP | colour] | b.bits[QUEEN | colour]) & BISHOP_LINES[sq];
+// Whether a piece of colour attacks sq when the squares of occ are occupied and the pieces on the squares
+// of gone are taken off. Sliders are tested through the empty-board lines and BETWEEN, which touches only
+// the few sliders that could reach the square.
+inline bool IsAttackedWith(const Board& b, Square sq, int colour, Bitboard occ, Bitboard gone) {
+  Bitboard keep = ~gone;
+  if (PAWN_ATTACKS[sq][colour ^ 1] & b.bits[PAWN | colour] & keep) return true;
+  if (KNIGHT_ATTACKS[sq] & b.bits[KNIGHT | colour] & keep) return true;
+  if (KING_ATTACKS[sq] & b.bits[KING | colour] & keep) return true;
+  Bitboard sliders = (b.bits[BISHOP | colour] | b.bits[QUEEN | colour]) & BISHOP_LINES[sq] & keep;
   while (sliders)
     if (!(BETWEEN[PopLSB(sliders)][sq] & occ)) return true;
-  sliders = (b.bits[ROOK | colour] | b.bits[QUEEN | colour]) & ROOK_LINES[sq];
+  sliders = (b.bits[ROOK | colour] | b.bits[QUEEN | colour]) & ROOK_LINES[sq] & keep;
   while (sliders)
     if (!(BETWEEN[PopLSB(sliders)][sq] & occ)) return true;
   return false;
 }
+inline bool IsAttacked(const Board& b, Square sq, int colour) {
+  return IsAttackedWith(b, sq, colour, b.occ[WHITE] | b.occ[BLACK], 0);
+}
 inline bool InCheck(const Board& b) { return IsAttacked(b, b.king[b.side], b.side ^ 1); }
 
+// MakeMove's verdict on a generated move without making it.
+bool IsLegal(const Board& b, Move mv);
 bool IsRepetition(const Board& b);
 bool IsDrawByMaterial(const Board& b);
