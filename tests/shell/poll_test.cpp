@@ -1,0 +1,145 @@
+#include <unistd.h>
+
+#include <vector>
+
+#include "shell/poll.h"
+#include "shell_fixture.h"
+
+namespace {
+
+// Standard input replaced by a pipe the test writes to. Each test that uses it runs in its own
+// process (as ctest runs them): the input buffer behind fd 0 lives for the whole process.
+class PollTest : public ShellTest {
+ protected:
+  int writeEnd = -1;
+
+  void SetUp() override {
+    ShellTest::SetUp();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(dup2(fds[0], 0), 0);
+    close(fds[0]);
+    writeEnd = fds[1];
+  }
+
+  void Send(const std::string& line) {
+    std::string text = line + "\n";
+    ASSERT_EQ(write(writeEnd, text.data(), text.size()), ssize_t(text.size()));
+  }
+
+  // One poll of a search that already has a move to play.
+  std::string Poll(int mode) {
+    searcher.searchMode = mode;
+    searcher.bestLine = {1};
+    testing::internal::CaptureStdout();
+    PollInput();
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+}  // namespace
+
+TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
+  using Queue = std::vector<std::string>;
+  struct Case {
+    int mode;
+    const char* line;
+    bool stop;
+    Queue queued;
+    const char* output;  // nullptr: the board diagram
+  } cases[] = {
+      {SEARCH_ANALYZE, "e2e4", true, {"force", "e2e4", "analyze"}, ""},
+      {SEARCH_ANALYZE, "Nf3", true, {"force", "Nf3", "analyze"}, ""},
+      {SEARCH_ANALYZE, "b", false, {}, nullptr},
+      {SEARCH_ANALYZE, "isready", false, {}, "readyok\n"},
+      {SEARCH_ANALYZE, "ex", true, {}, ""},
+      {SEARCH_ANALYZE, "st", true, {}, ""},
+      {SEARCH_ANALYZE, "new", true, {}, ""},
+      {SEARCH_ANALYZE, "undo", true, {"undo", "analyze"}, ""},
+      {SEARCH_ANALYZE, "remove", true, {"undo", "analyze"}, ""},
+      {SEARCH_ANALYZE, "un", false, {}, ""},
+      {SEARCH_ANALYZE, "?", false, {}, ""},
+      {SEARCH_ANALYZE, "e7e5", false, {}, ""},  // no move of the game position
+      {SEARCH_ANALYZE, "go", false, {}, ""},
+      {SEARCH_THINK, "stop", true, {}, ""},
+      {SEARCH_THINK, "st", false, {}, ""},
+      {SEARCH_THINK, "?", true, {}, ""},
+      {SEARCH_THINK, "new", true, {}, ""},
+      {SEARCH_THINK, "result 1-0 {White mates}", true, {}, ""},
+      {SEARCH_THINK, "isready", false, {}, "readyok\n"},
+      {SEARCH_THINK, "e2e4", false, {}, ""},
+      {SEARCH_THINK, "b", false, {}, ""},
+      {SEARCH_THINK, "exit", false, {}, ""},
+      {SEARCH_THINK, "ping 3", false, {}, ""},
+      {SEARCH_EPDTEST, "b", false, {}, nullptr},
+      {SEARCH_EPDTEST, "exit", true, {}, ""},
+      {SEARCH_EPDTEST, "new", true, {}, ""},
+      {SEARCH_EPDTEST, "isready", false, {}, ""},
+      {SEARCH_EPDTEST, "stop", false, {}, ""},
+  };
+  for (const Case& c : cases) {
+    searcher.stopRequested = false;
+    pendingCommands.clear();
+    Send(c.line);
+    std::string output = Poll(c.mode);
+    EXPECT_EQ(searcher.stopRequested, c.stop) << c.mode << " " << c.line;
+    EXPECT_EQ(Queue(pendingCommands.begin(), pendingCommands.end()), c.queued) << c.mode << " " << c.line;
+    if (c.output)
+      EXPECT_EQ(output, c.output) << c.mode << " " << c.line;
+    else
+      EXPECT_NE(output.find(" r n b q k b n r\n"), std::string::npos) << c.mode << " " << c.line;
+  }
+}
+
+TEST_F(PollTest, OnlyMultiPvChangesDuringSearch) {
+  struct Case {
+    int mode;
+    const char* line;
+    int multiPV;
+  } cases[] = {
+      {SEARCH_ANALYZE, "setoption name MultiPV value 4", 4},
+      {SEARCH_THINK, "setoptio x MultiPV y 2", 2},
+      {SEARCH_THINK, "setoption name MultiPV value", 1},
+      {SEARCH_ANALYZE, "setoption name Hash value 64", 1},
+      {SEARCH_EPDTEST, "setoption name MultiPV value 4", 1},
+  };
+  for (const Case& c : cases) {
+    searcher.multiPV = 1;
+    searcher.stopRequested = false;
+    Send(c.line);
+    EXPECT_EQ(Poll(c.mode), "") << c.line;
+    EXPECT_EQ(searcher.multiPV, c.multiPV) << c.line;
+    EXPECT_FALSE(searcher.stopRequested) << c.line;
+  }
+}
+
+// Before the search has a move, input stays unread for the command loop.
+TEST_F(PollTest, NothingIsReadWithoutAMove) {
+  Send("stop");
+  searcher.searchMode = SEARCH_THINK;
+  searcher.bestLine.clear();
+  PollInput();
+  EXPECT_FALSE(searcher.stopRequested);
+  EXPECT_TRUE(InputAvailable());
+  Poll(SEARCH_THINK);
+  EXPECT_TRUE(searcher.stopRequested);
+}
+
+// When the front end closes the pipe the search ends with its move, in every mode, and polling
+// again does not block.
+TEST_F(PollTest, EndOfInputStopsTheSearch) {
+  close(writeEnd);
+  for (int mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
+    searcher.stopRequested = false;
+    Poll(mode);
+    EXPECT_TRUE(searcher.stopRequested) << mode;
+    EXPECT_TRUE(pendingCommands.empty());
+  }
+}
+
+TEST_F(PollTest, QuitEndsTheProgramInEveryMode) {
+  for (int mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
+    Send("q");
+    EXPECT_EXIT(Poll(mode), testing::ExitedWithCode(0), "") << mode;
+  }
+}

@@ -1,0 +1,156 @@
+#include <vector>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "shell/uci.h"
+#include "shell_fixture.h"
+
+using UciTest = ShellTest;
+
+namespace {
+
+// The four FEN fields after playing the coordinate moves from fen.
+std::string FenAfter(const char* fen, std::vector<const char*> moves) {
+  Board b;
+  SetFEN(b, fen);
+  for (const char* text : moves) MakeMove(b, MoveFromText(text, b));
+  char buffer[128];
+  return FEN(b, buffer);
+}
+
+}  // namespace
+
+TEST_F(UciTest, IdentificationIsEightLinesAndSwitchesMode) {
+  EXPECT_EQ(Run({"uci"}),
+            "id name Tarvik 9.0 XT\n"
+            "id author Orvanel\n"
+            "option name Hash type spin default 1 min 1 max 1024\n"
+            "option name MultiPV type spin default 1 min 1 max 64\n"
+            "option name UCI_LimitStrength type check default false\n"
+            "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+            "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
+            "uciok\n");
+  EXPECT_EQ(protocolMode, MODE_UCI);
+  EXPECT_EQ(Run({"isready"}), "readyok\n");
+}
+
+TEST_F(UciTest, SetOptionWordRules) {
+  struct Case {
+    const char* line;
+    int multiPV;
+    bool strengthLimited;
+    int npsLimit;
+  } cases[] = {
+      {"setoption name MultiPV value 3", 3, false, 7},
+      {"setoptio x MultiPV y 5", 5, false, 7},  // the words name and value are not checked
+      {"setoption name MultiPV value", 1, false, 7},
+      {"setoption name MultiPV", 1, false, 7},
+      {"setoption", 1, false, 7},
+      {"setoption name multipv value 3", 1, false, 7},
+      {"setoption name MultiPV value 100", 100, false, 7},
+      {"setoption name UCI_LimitStrength value true", 1, true, 7},
+      {"setoption name UCI_LimitStrength value False", 1, true, 7},
+      {"setoption name UCI_LimitStrength value 1", 1, true, 7},
+      {"setoption name UCI_Elo value 2100", 1, false, 200000},
+      {"setoption name LimitKNPS value 9999", 1, false, 7},
+      {"setoption name LimitKNPS value 50", 1, true, 50000},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    protocolMode = MODE_UCI;
+    searcher.strengthLimited = false;
+    searcher.npsLimit = 7;
+    EXPECT_EQ(Run({c.line}), "") << c.line;
+    EXPECT_EQ(searcher.multiPV, c.multiPV) << c.line;
+    EXPECT_EQ(searcher.strengthLimited, c.strengthLimited) << c.line;
+    EXPECT_EQ(searcher.npsLimit, c.npsLimit) << c.line;
+  }
+  for (const char* off : {"false", "0"}) {
+    searcher.strengthLimited = true;
+    Run({(std::string("setoption name UCI_LimitStrength value ") + off).c_str()});
+    EXPECT_FALSE(searcher.strengthLimited) << off;
+  }
+}
+
+TEST_F(UciTest, HashResizesSilentlyInUciMode) {
+  protocolMode = MODE_UCI;
+  EXPECT_EQ(Run({"setoption name Hash value 1"}), "");
+  EXPECT_EQ(searcher.table.count, 43690);
+}
+
+TEST_F(UciTest, PositionWordRules) {
+  const char* kings = "8/8/8/8/8/8/8/K6k w - - 0 1";
+  const char* pinned = "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1";
+  struct Case {
+    const char* line;
+    std::string fen;
+  } cases[] = {
+      {"position startpos", START},
+      {"position startpos moves e2e4 e7e5", FenAfter(INITIAL_FEN, {"e2e4", "e7e5"})},
+      {"position startpos e2e4 e7e5", START},  // e2e4 is taken for the word "moves"
+      {"position startpos moves e2e4 xyz e7e5", FenAfter(INITIAL_FEN, {"e2e4"})},
+      {"position   startpos   moves  e2e4", FenAfter(INITIAL_FEN, {"e2e4"})},
+      {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", FenAfter(kings, {})},
+      {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1b1 h1g1", FenAfter(kings, {"a1b1", "h1g1"})},
+      // A refused move (the bishop is pinned) leaves the board alone and the next word is still tried.
+      {"position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3 e1d1", FenAfter(pinned, {"e1d1"})},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(Run({c.line}), "") << c.line;
+    EXPECT_EQ(GameFen(), c.fen) << c.line;
+  }
+  SetUp();
+  EXPECT_EQ(Run({"position startpos moves e2e4 e7e5"}), "");
+  EXPECT_EQ(gameBoard.ply, 2);
+}
+
+// Lines too short for their fixed-position argument, and other second words, leave the position alone.
+TEST_F(UciTest, PositionWithoutUsableTextChangesNothing) {
+  for (const char* line : {"position", "position fen", "position fen ", "position xyz startpos"}) {
+    SetUp();
+    SetFEN(gameBoard, "8/8/8/8/8/8/8/K6k w - - 0 1");
+    EXPECT_EQ(Run({line}), "") << line;
+    EXPECT_EQ(GameFen(), "8/8/8/8/8/8/8/K6k w - -") << line;
+  }
+}
+
+TEST_F(UciTest, GoParametersSetLimits) {
+  struct Case {
+    const char* fen;
+    const char* line;
+    int incrementBefore;
+    int restMs;
+    uint64_t nodeLimit;
+    int hardMs, softMs, incrementMs;
+  } cases[] = {
+      {INITIAL_FEN, "go", 0, 0, 0, 2000, 2000, 0},
+      {INITIAL_FEN, "go infinite", 0, 0, 0, 0, 0, 0},
+      {INITIAL_FEN, "go infinite nodes 100", 0, 0, 0, 0, 0, 0},
+      {INITIAL_FEN, "go nodes 100 infinite", 0, 0, 0, 0, 0, 0},
+      {INITIAL_FEN, "go nodes 100", 0, 0, 100, 0, 0, 0},
+      {INITIAL_FEN, "go movetime 2000", 0, 2000, 0, 2000, 2000, 0},
+      {INITIAL_FEN, "go ponder depth 5 movestogo 3 movetime 300", 0, 300, 0, 300, 300, 0},
+      {INITIAL_FEN, "go movetime", 0, 0, 0, 2000, 2000, 0},
+      {INITIAL_FEN, "go wtime 1000 btime 9000", 0, 1000, 0, 50, 25, 0},
+      {"8/8/8/8/8/8/8/K6k b - - 0 1", "go wtime 1000 btime 9000", 0, 9000, 0, 450, 225, 0},
+      {INITIAL_FEN, "go btime 5000 binc 100", 0, 0, 0, 2000, 2000, 0},
+      // Times before increments: the increment of this command counts from the next "go".
+      {INITIAL_FEN, "go wtime 60000 btime 60000 winc 1000 binc 1000", 0, 60000, 0, 3000, 1500, 1000},
+      {INITIAL_FEN, "go wtime 60000 winc 1000", 2000, 60000, 0, 5000, 2500, 1000},
+      {INITIAL_FEN, "go winc 2000 wtime 60000", 0, 60000, 0, 5000, 2500, 2000},
+      {INITIAL_FEN, "go wtime 1500 winc 2000", 2000, 1500, 0, 75, 37, 2000},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SetFEN(gameBoard, c.fen);
+    searcher.incrementMs = c.incrementBefore;
+    ReadGoParameters(c.line);
+    EXPECT_EQ(searcher.restMs, c.restMs) << c.line;
+    EXPECT_EQ(searcher.depthLimit, 0) << c.line;
+    EXPECT_EQ(searcher.nodeLimit, c.nodeLimit) << c.line;
+    EXPECT_EQ(searcher.hardMs, c.hardMs) << c.line;
+    EXPECT_EQ(searcher.softMs, c.softMs) << c.line;
+    EXPECT_EQ(searcher.incrementMs, c.incrementMs) << c.line;
+  }
+}

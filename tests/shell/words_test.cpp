@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "shell/words.h"
+
+TEST(Words, SplitAtRunsOfSpacesOnly) {
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(SplitWords("  go   wtime 100 "), (Words{"go", "wtime", "100"}));
+  EXPECT_EQ(SplitWords("go\twtime"), (Words{"go\twtime"}));
+  EXPECT_EQ(SplitWords(""), Words{});
+  EXPECT_EQ(SplitWords("   "), Words{});
+}
+
+TEST(Words, NumbersReadLikeTheCLibraryWithinThirtyTwoBits) {
+  struct Case {
+    const char* word;
+    int32_t value;
+  } cases[] = {
+      {"42", 42}, {"-3", -3}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"+7", 7},
+      {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadInt(c.word), c.value) << c.word;
+  EXPECT_DOUBLE_EQ(ReadDouble("2.5x"), 2.5);
+  EXPECT_EQ(SecondsToMs(2.5), 2500);
+  EXPECT_EQ(SecondsToMs(0.0019), 1);
+  EXPECT_EQ(SecondsToMs(-0.5), -500);
+  EXPECT_EQ(SecondsToMs(1e30), INT32_MAX);
+  EXPECT_EQ(SecondsToMs(std::nan("")), 0);
+  EXPECT_EQ(ClampToInt32(int64_t(1) << 40), INT32_MAX);
+}
