@@ -1,0 +1,215 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <climits>
+#include <map>
+
+#include "book/bookfiles.h"
+#include "booktest.h"
+
+namespace {
+
+std::string Record(HashKey key, int32_t count) {
+  std::string bytes;
+  for (int i = 0; i < 8; i++) bytes += char(key >> (8 * i));
+  for (int i = 0; i < 4; i++) bytes += char(uint32_t(count) >> (8 * i));
+  return bytes;
+}
+
+void AddLines(const char* const* lines, int n) {
+  for (int i = 0; i < n; i++) {
+    SetInitial(book.scratch);
+    BookAddLine(lines[i]);
+  }
+}
+
+TEST_F(BookFilesTest, StartupReadsBookTxtWhenBookBinIsMissing) {
+  WriteFile("book.txt", "e4 e5\n");
+  testing::internal::CaptureStdout();
+  BookStartup();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open book.bin\nreading book.txt...\nbook.txt: 3 nodes\n");
+  EXPECT_EQ(book.nodes.size(), 3u);
+  for (const char* moves : {"", "e4", "e4 e5"}) EXPECT_EQ(CountAfter(moves), 1) << moves;
+}
+
+TEST_F(BookFilesTest, StartupPrefersBookBinAndKeepsOneNodeWithoutFiles) {
+  testing::internal::CaptureStdout();
+  BookStartup();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open book.bin\nbook.txt not found\n");
+  EXPECT_EQ(book.nodes.size(), 1u);
+
+  WriteFile("book.txt", "d4 d5\n");
+  WriteFile("book.bin", Record(Key(Play("c4")), 4));
+  testing::internal::CaptureStdout();
+  BookStartup();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "book.bin: 2 nodes\n");
+  EXPECT_EQ(CountAfter("c4"), 4);
+  EXPECT_EQ(CountAfter("d4"), -1);
+}
+
+TEST_F(BookFilesTest, BookTxtLineLongerThanItsBufferContinuesFromTheStart) {
+  // 255 characters fill the buffer; "d4 d5" is then a line of its own, played from the initial position.
+  std::string line = "e4" + std::string(253, ' ') + "d4 d5\n";
+  WriteFile("book.txt", line);
+  testing::internal::CaptureStdout();
+  BookStartup();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open book.bin\nreading book.txt...\nbook.txt: 4 nodes\n");
+  EXPECT_EQ(CountAfter("e4"), 1);
+  EXPECT_EQ(CountAfter("d4 d5"), 1);
+}
+
+TEST_F(BookFilesTest, SaveCleanLoadRestoresCountsAndLoadingTwiceDoubles) {
+  const char* const LINES[] = {"e4 e5 Nf3 Nc6", "e4 c5 Nf3", "d4 d5 c4", "e4 e5 Nf3 Nf6"};
+  AddLines(LINES, 4);
+  const std::map<HashKey, int32_t> saved = book.nodes;
+  HashKey initial = Key(Play(""));
+
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(BookSaveBin("saved.bin"));
+  BookCommand("book clean");
+  ASSERT_TRUE(BookLoadBin("saved.bin"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "writing saved.bin...\nsaved.bin: " + std::to_string(saved.size()) + " nodes\n");
+  std::map<HashKey, int32_t> expected = saved;
+  expected[initial] += 1;
+  EXPECT_EQ(book.nodes, expected);
+
+  BookClear();
+  testing::internal::CaptureStdout();
+  BookLoadBin("saved.bin");
+  BookLoadBin("saved.bin");
+  testing::internal::GetCapturedStdout();
+  for (auto& [key, count] : expected) count = 2 * saved.at(key) + (key == initial);
+  EXPECT_EQ(book.nodes, expected);
+}
+
+TEST_F(BookFilesTest, SaveWritesLittleEndianRecordsInUnsignedKeyOrder) {
+  BookCount(0x8000000000000001ull) = -2;
+  BookCount(5) = 0x01020304;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(BookSaveBin("order.bin"));
+  testing::internal::GetCapturedStdout();
+  // the initial position's key 0x1481CABC1E0B57E7 sorts between the two
+  const std::string EXPECTED("\x05\0\0\0\0\0\0\0\x04\x03\x02\x01"
+                             "\xE7\x57\x0B\x1E\xBC\xCA\x81\x14\x01\0\0\0"
+                             "\x01\0\0\0\0\0\0\x80\xFE\xFF\xFF\xFF",
+                             36);
+  EXPECT_EQ(ReadFile("order.bin"), EXPECTED);
+  EXPECT_FALSE(std::filesystem::exists("order.bin.tmp"));
+}
+
+TEST_F(BookFilesTest, LoadReadsWholeRecordsOfAnyFile) {
+  std::string random;
+  uint32_t x = 12345;
+  for (int i = 0; i < 1000; i++) random += char((x = x * 1103515245 + 12345) >> 24);
+  struct Case {
+    std::string bytes;
+    size_t nodes;  // after a clean book
+  };
+  const Case CASES[] = {
+      {"", 1},
+      {"\x01\x02\x03", 1},  // shorter than one record
+      {Record(7, 1) + Record(9, 1) + "\x01\x02\x03\x04\x05", 3},
+      {random, 1 + 1000 / 12},
+  };
+  for (const Case& c : CASES) {
+    BookClear();
+    WriteFile("any.bin", c.bytes);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(BookLoadBin("any.bin"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "any.bin: " + std::to_string(c.nodes) + " nodes\n");
+    EXPECT_EQ(book.nodes.size(), c.nodes);
+  }
+}
+
+TEST_F(BookFilesTest, RepeatedKeysAddUp) {
+  WriteFile("repeated.bin", Record(7, 1) + Record(Key(Play("")), 1) + Record(7, 5));
+  testing::internal::CaptureStdout();
+  BookLoadBin("repeated.bin");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(book.nodes.size(), 2u);
+  EXPECT_EQ(book.nodes.at(7), 6);
+  EXPECT_EQ(CountAfter(""), 2);
+}
+
+TEST_F(BookFilesTest, LoadedCountsStayWithinTheirRange) {
+  WriteFile("extreme.bin", Record(1, INT32_MAX) + Record(2, INT32_MIN) + Record(3, INT32_MAX - 1));
+  testing::internal::CaptureStdout();
+  BookLoadBin("extreme.bin");
+  BookLoadBin("extreme.bin");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(book.nodes.at(1), INT32_MAX);
+  EXPECT_EQ(book.nodes.at(2), INT32_MIN);
+  EXPECT_EQ(book.nodes.at(3), INT32_MAX);
+}
+
+TEST_F(BookFilesTest, FailedSaveIsSilentAndKeepsTheOldFile) {
+  const std::string OLD = Record(1, 1);
+  for (int i = 0; i < 40; i++) BookAdd(HashKey(1000 + i), i);
+
+  // the temporary file cannot be created
+  WriteFile("blocked.bin", OLD);
+  std::filesystem::create_directory("blocked.bin.tmp");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(BookSaveBin("blocked.bin"));
+  EXPECT_FALSE(BookSaveBin("no/such/folder/book.bin"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ReadFile("blocked.bin"), OLD);
+
+  // the disk fills up halfway through the records
+  WriteFile("full.bin", OLD);
+  rlimit previous;
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 100;
+  auto handler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool saved = BookSaveBin("full.bin");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, handler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadFile("full.bin"), OLD);
+  EXPECT_FALSE(std::filesystem::exists("full.bin.tmp"));
+}
+
+TEST_F(BookFilesTest, CommandsTakeTheArgumentAfterOneSeparator) {
+  WriteFile("my book.bin", Record(77, 3));
+  struct Case {
+    const char* line;
+    const char* output;
+    int64_t count77;  // of the node the file holds, loaded once before the command; -1 when gone
+  };
+  const Case CASES[] = {
+      {"book load", "can't open \n", 3},  // the line ends before the argument
+      {"book load ", "can't open \n", 3},
+      {"book load my book.bin", "my book.bin: 2 nodes\n", 6},  // the whole rest, spaces included
+      {"book save", "", 3},
+      {"book import", "", 3},
+      {"book import ", "", 3},
+      {"book clean ", "", 3},  // must equal "book clean"
+      {"book cleanx", "", 3},
+      {"book clean now", "", 3},
+      {"book", "", 3},
+      {"book clean", "", -1},
+  };
+  for (const Case& c : CASES) {
+    BookClear();
+    testing::internal::CaptureStdout();
+    BookLoadBin("my book.bin");
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    BookCommand(c.line);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.line;
+    auto node = book.nodes.find(77);
+    EXPECT_EQ(node == book.nodes.end() ? -1 : node->second, c.count77) << c.line;
+  }
+  // nothing was written for the empty name
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+
+  testing::internal::CaptureStdout();
+  BookCommand("book save saved.bin");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "writing saved.bin...\n");
+  EXPECT_EQ(ReadFile("saved.bin").size(), 12u);
+}
+
+}  // namespace
