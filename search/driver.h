@@ -5,3 +5,6 @@
 void Think(Board& game);
 void Analyze(Board& game);
 int SearchRoot(int alpha, int beta, int depth);
+
+// A failed aspiration window under a clock with time to spare buys half the hard time again.
+void ExtendTimeAfterFail();

@@ -2,5 +2,6 @@
 #pragma once
 #include "board/board.h"
 
+// marker: "" inside the window, "!" fail high, "?" fail low.
 void PrintThinking(int depth, int score, const char* marker);
 void PrintCurrMove(Move mv, int number);

@@ -1,5 +1,6 @@
 // The one search state, its limits and the setters that fill them.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "board/movegen.h"
@@ -7,6 +8,7 @@
 
 constexpr int MAX_PLY = 64;
 constexpr int ROOT_LINES = 128;
+constexpr int FULL_WINDOW = 50000;
 
 enum SearchMode { SEARCH_IDLE = 0, SEARCH_ANALYZE = 1, SEARCH_THINK = 2, SEARCH_EPDTEST = 3 };
 
@@ -37,7 +39,7 @@ struct Searcher {
   int32_t restMs = 0;
   std::vector<Move> bestLine;
   int32_t aspirationWidth = 100;
-  int64_t startClock = 0;
+  int64_t startClock = 0;  // NowMs() when the driver started
   int32_t depthLimit = 0;
   uint64_t nodeLimit = 0;
   int32_t hardMs = 2000;
@@ -51,3 +53,15 @@ void SetClock(int timeLeftMs);
 void SetStrengthElo(int elo);
 void SetKnps(int knps);
 int64_t ElapsedMs();
+
+// Sleeps until the elapsed time catches up with nodes at npsLimit, never past hardMs while a clock runs.
+void ThrottleStrength();
+// Gives the lines and the search board room for a whole tree, so the search itself never allocates.
+void ReserveSearchLines();
+// line = mv followed by tail; the capacity reserved above keeps it from allocating.
+inline void SetLine(std::vector<Move>& line, Move mv, const std::vector<Move>& tail) {
+  line.assign(1, mv);
+  line.insert(line.end(), tail.begin(), tail.end());
+}
+// Zeroes the histories and both killer tables; every driver starts with them empty.
+void ClearHistory();

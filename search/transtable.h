@@ -1,22 +1,27 @@
 // The transposition table: one slot per position, key mod count, 24-byte entries.
 #pragma once
+#include <cstdint>
+
 #include "board/board.h"
 
 constexpr int MATE_SCORE = 32768;
+constexpr int MATE_BOUND = 32719;  // scores from here to MATE_SCORE are mates near enough to re-base per ply
 constexpr int BOUND_UPPER = 0x10, BOUND_LOWER = 0x20, BOUND_EXACT = 0x40;
 
 struct HashEntry {
   int16_t depth;
   int32_t score;
-  uint64_t key;
+  alignas(8) uint64_t key;  // -m32 would align it to 4; keep one layout on both builds
   uint32_t move;
   uint8_t flags;  // low nibble age, high nibble bound
 };
+static_assert(sizeof(HashEntry) == 24, "the sizing formula counts 24 bytes per entry");
 
 struct TransTable {
   HashEntry* entries = nullptr;
   int32_t count = 0;
   uint8_t age = 0;
+  uint64_t reciprocal = 0;  // floor((2^64 - 1) / count): the slot without a 64-bit division
 };
 
 bool Resize(TransTable& tt, double megabytes);  // false (old table kept) when the new size cannot be had
@@ -24,3 +29,39 @@ void Clear(TransTable& tt);
 void NewSearch(TransTable& tt);
 const HashEntry* Probe(const TransTable& tt, HashKey key);  // nullptr when the slot holds another key
 void Store(TransTable& tt, HashKey key, Move move, int depth, int score, int bound, int ply);
+
+// Mates are kept relative to the node that stored them, so they read right at any ply.
+inline int ScoreFromTable(int score, int ply) {
+  if (score >= MATE_BOUND && score <= MATE_SCORE) return score - ply;
+  if (score <= -MATE_BOUND && score >= -MATE_SCORE) return score + ply;
+  return score;
+}
+inline int ScoreToTable(int score, int ply) {
+  if (score >= MATE_BOUND && score <= MATE_SCORE) return score + ply;
+  if (score <= -MATE_BOUND && score >= -MATE_SCORE) return score - ply;
+  return score;
+}
+
+// High half of the 128-bit product, from four 32-bit products; the 32-bit build has no wider type.
+inline uint64_t MulHigh64Parts(uint64_t a, uint64_t b) {
+  uint64_t aLo = uint32_t(a), aHi = a >> 32, bLo = uint32_t(b), bHi = b >> 32;
+  uint64_t lolo = aLo * bLo, lohi = aLo * bHi, hilo = aHi * bLo, hihi = aHi * bHi;
+  uint64_t mid = (lolo >> 32) + uint32_t(lohi) + uint32_t(hilo);
+  return hihi + (lohi >> 32) + (hilo >> 32) + (mid >> 32);
+}
+
+inline uint64_t MulHigh64(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 Wide;
+  return uint64_t(Wide(a) * b >> 64);
+#else
+  return MulHigh64Parts(a, b);
+#endif
+}
+
+// key mod count exactly: the reciprocal's quotient is at most one too small, so one correction does.
+inline uint32_t SlotOf(const TransTable& tt, HashKey key) {
+  uint64_t count = uint64_t(tt.count);
+  uint64_t rest = key - MulHigh64(key, tt.reciprocal) * count;
+  return uint32_t(rest >= count ? rest - count : rest);
+}

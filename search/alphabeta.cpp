@@ -1,0 +1,145 @@
+#include "search/alphabeta.h"
+
+#include "eval/evaluate.h"
+#include "search/ordering.h"
+#include "search/quiescence.h"
+
+namespace {
+
+// A stored score ends the node when it is exact or a bound beyond the window.
+bool TableCutoff(const HashEntry& entry, int alpha, int beta, int depth, int ply, int& score) {
+  if (entry.depth < depth) return false;
+  int stored = ScoreFromTable(entry.score, ply);
+  switch (entry.flags & 0xF0) {
+    case BOUND_EXACT:
+      score = stored;
+      return true;
+    case BOUND_UPPER:
+      score = alpha;
+      return stored <= alpha;
+    case BOUND_LOWER:
+      score = beta;
+      return stored >= beta;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
+  Searcher& s = searcher;
+  Board& b = s.board;
+
+  // Node entry
+  s.pv[ply].clear();
+  s.nodes++;
+  bool isPV = beta - alpha > 1;
+  bool inCheck = InCheck(b);
+  NodeChecks();
+  if (ply >= MAX_PLY) return 0;
+
+  // Draws: a repetition found by scanning past a null move is no repetition
+  if (IsDrawByMaterial(b)) return 0;
+  if (!isNull && IsRepetition(b)) return 0;
+
+  // Table: a first move to try, or the answer itself, at every node type
+  HashKey key = Key(b);
+  Move hashMove = 0;
+  if (const HashEntry* entry = Probe(s.table, key)) {
+    hashMove = entry->move;
+    int score = 0;
+    if (TableCutoff(*entry, alpha, beta, depth, ply, score)) return score;
+  }
+
+  // Horizon: quiescence counts this node itself
+  if (depth <= 0 && !inCheck) {
+    s.nodes--;
+    return Quiescence(alpha, beta, ply, 0);
+  }
+
+  // Razoring and static pruning near the horizon
+  if (!inCheck && !isPV && depth >= 1 && depth <= 3) {
+    int margin = PRUNE_MARGIN[depth];
+    int estimate = Evaluate(b, alpha - margin, beta + margin);
+    if (estimate <= alpha - margin) return Quiescence(alpha, beta, ply, 0);
+    if (estimate >= beta + margin) return beta;
+  }
+
+  // Null move, principal-variation nodes included
+  if (NullMoveAllowed(b, depth, inCheck, isNull)) {
+    MakeNullMove(b);
+    int v = -AlphaBeta(-beta, -beta + 1, depth - 4, ply + 1, true);
+    UnmakeNullMove(b);
+    if (v >= beta) return beta;
+  }
+
+  // Moves: hash move, captures, mate killer, killer, history
+  MoveList& list = s.moveLists[ply];
+  if (inCheck) {
+    GenCheckEvasions(list, b);
+  } else {
+    GenAllMoves(list, b);
+  }
+  ScoreMoves(list, hashMove, ply);
+
+  // Move loop: the first move with the full window, the rest with a zero window first
+  Move best = 0;
+  int bound = BOUND_UPPER, legal = 0;
+  for (int i = 0; i < list.size; i++) {
+    PickNext(list, i);
+    Move mv = list.moves[i].mv;
+    if (!MakeMove(b, mv)) continue;
+    legal++;
+    int piece = MovePiece(mv);
+    Square to = To(mv);
+    s.histTried[piece][to] += depth;
+    int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;
+    bool reduced = ReducesLateMove(mv, legal, depth, isPV, inCheck);
+    if (reduced) newDepth--;
+
+    int v;
+    if (legal == 1) {
+      v = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, false);
+    } else {
+      v = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, false);
+      if (reduced && v > alpha) {
+        newDepth++;
+        v = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, false);
+      }
+      if (v > alpha && v < beta) v = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, false);
+    }
+    UnmakeMove(b);
+    if (s.stopRequested) return alpha;
+
+    if (v > alpha) {
+      bool quiet = Captured(mv) == 0;
+      best = mv;
+      if (quiet) s.histSuccess[piece][to] += depth;
+      bound = BOUND_EXACT;
+      alpha = v;
+      if (v >= beta) {
+        bound = BOUND_LOWER;
+        if (quiet) {
+          if (v >= MATE_KILLER_SCORE && v <= MATE_SCORE) {
+            s.mateKillers[ply] = mv;
+          } else {
+            s.killers[ply] = mv;
+          }
+        }
+        break;
+      }
+      SetLine(s.pv[ply], mv, s.pv[ply + 1]);
+    }
+  }
+
+  // Node exit: mate, stalemate, the fifty-move rule, or the best score found
+  int score = alpha;
+  if (legal == 0) {
+    score = inCheck ? ply - MATE_SCORE : 0;
+  } else if (b.fifty >= 100) {
+    score = 0;
+  }
+  Store(s.table, key, best, depth, score, bound, ply);
+  return score;
+}

@@ -1,0 +1,29 @@
+// The full-width principal-variation search below the root.
+#pragma once
+#include "search/searcher.h"
+
+// Margins of razoring and static pruning, by remaining depth 1 to 3.
+constexpr int PRUNE_MARGIN[4] = {0, 50, 350, 550};
+constexpr int MATE_KILLER_SCORE = 32705;  // quiet cutoffs from here up are mates, kept apart from the killers
+
+int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
+
+// Checks and pawns stepping onto the seventh rank are searched a ply deeper. after: mv just made.
+inline bool ExtendsMove(const Board& after, Move mv) {
+  int piece = MovePiece(mv);
+  return InCheck(after) || (piece == PW && Row(To(mv)) == 1) || (piece == PB && Row(To(mv)) == 6);
+}
+
+// A rook's worth of pieces keeps zugzwang rare enough to pass the move.
+inline bool NullMoveAllowed(const Board& b, int depth, bool inCheck, bool isNull) {
+  return !inCheck && !isNull && b.pieceWeight[b.side] >= 5 && depth >= 2;
+}
+
+// Late quiet moves whose history rarely raised alpha are searched a ply shallower first.
+// Reads histTried after the move's own increment.
+inline bool ReducesLateMove(Move mv, int legal, int depth, bool isPV, bool inCheck) {
+  if (isPV || inCheck || Captured(mv) != 0 || Promotion(mv) != 0 || legal <= 3 || depth <= 3) return false;
+  int piece = MovePiece(mv);
+  Square to = To(mv);
+  return double(searcher.histTried[piece][to]) * 0.75 >= double(searcher.histSuccess[piece][to]);
+}

@@ -1,0 +1,271 @@
+#include "search/driver.h"
+
+#include <string>
+
+#include "book/book.h"
+#include "board/notation.h"
+#include "search/alphabeta.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/searcher.h"
+#include "shell/console.h"
+
+namespace {
+
+constexpr int MULTI_PV_MARGIN = 1200;  // keeps the scores of the other root moves meaningful
+
+bool HasLegalMove(Board& b) {
+  MoveList& list = searcher.moveLists[0];
+  GenAllMoves(list, b);
+  for (int i = 0; i < list.size; i++) {
+    if (MakeMove(b, list.moves[i].mv)) {
+      UnmakeMove(b);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Mate, stalemate and bare material are announced instead of searched.
+bool AnnounceGameOver(Board& game) {
+  if (!HasLegalMove(game)) {
+    if (!InCheck(game)) {
+      Out("1/2-1/2 {Draw: stalemate}\n");
+    } else {
+      Out(game.side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    }
+    return true;
+  }
+  if (IsDrawByMaterial(game)) {
+    Out("1/2-1/2 {Draw: material}\n");
+    return true;
+  }
+  return false;
+}
+
+void StartSearch(int mode, const Board& game) {
+  Searcher& s = searcher;
+  s.searchMode = mode;
+  s.stopRequested = false;
+  s.nodes = 0;
+  s.startClock = NowMs();
+  s.board = game;
+  ClearHistory();
+  ReserveSearchLines();
+  if (protocolMode != MODE_UCI) {
+    char fen[128];
+    OutF("\n%s\n\n", FEN(game, fen));
+  }
+}
+
+// Iterative deepening with aspiration windows; the move of the last finished iteration.
+Move Deepen() {
+  Searcher& s = searcher;
+  int alpha = -FULL_WINDOW, beta = FULL_WINDOW, shownDepth = 0;
+  Move best = 0;
+  for (s.iterDepth = 1; s.iterDepth < MAX_PLY; s.iterDepth++) {
+    int v = SearchRoot(alpha, beta, s.iterDepth);
+    if (s.stopRequested) break;
+    if (v > alpha) s.bestLine = s.pv[0];
+
+    const char* marker = "";
+    if (v > alpha && v < beta) {
+      shownDepth = s.iterDepth;
+      alpha = v - s.aspirationWidth / 2;
+      beta = v + s.aspirationWidth / 2;
+      if (s.softMs != 0 && ElapsedMs() >= s.softMs) s.stopRequested = true;
+      if (s.depthLimit != 0 && s.iterDepth >= s.depthLimit) s.stopRequested = true;
+    } else {
+      // search the depth again with the failed side opened
+      marker = v <= alpha ? "?" : "!";
+      ExtendTimeAfterFail();
+      s.iterDepth--;
+      if (v <= alpha) {
+        alpha = -FULL_WINDOW;
+      } else {
+        beta = FULL_WINDOW;
+      }
+    }
+    PrintThinking(shownDepth, v, marker);
+
+    best = s.bestLine.empty() ? 0 : s.bestLine[0];
+    if (best != 0 && v + s.iterDepth >= MATE_SCORE) s.stopRequested = true;  // a mate within reach
+  }
+  if (s.iterDepth >= MAX_PLY && best != 0) s.stopRequested = true;
+  return best;
+}
+
+void Announce(Move mv) {
+  char text[8];
+  if (protocolMode == MODE_UCI) {
+    OutF("\nbestmove %s\n", MoveToText(mv, text));
+  } else {
+    Highlight(true);
+    OutF("\nmove %s\n\n", MoveToText(mv, text));
+    Highlight(false);
+  }
+}
+
+}  // namespace
+
+void ExtendTimeAfterFail() {
+  Searcher& s = searcher;
+  if (s.restMs != 0 && int64_t(s.restMs) > 10 * int64_t(s.hardMs)) {
+    int hard = s.hardMs;
+    s.hardMs = hard + hard / 2;
+    s.softMs += hard / 2;
+  }
+}
+
+// Think
+void Think(Board& game) {
+  Searcher& s = searcher;
+  NewSearch(s.table);
+  s.bestLine.clear();
+
+  // Game over: nothing to search; a UCI front end still waits for an answer
+  if (AnnounceGameOver(game)) {
+    if (protocolMode == MODE_UCI) Out("\nbestmove 0000\n");
+    return;
+  }
+
+  // Fresh histories and killers; the table is kept from the last move
+  StartSearch(SEARCH_THINK, game);
+
+  // Opening book first
+  std::string listing;
+  Move best = BookProbe(game, listing);
+  if (best != 0) {
+    if (protocolMode != MODE_UCI) OutF(" 0 0 0 0      (%s)\n", listing.c_str());
+    s.stopRequested = true;
+  } else {
+    best = Deepen();
+  }
+
+  // Announce and play
+  if (!s.stopRequested || best == 0) {
+    if (protocolMode == MODE_UCI) Out("\nbestmove 0000\n");
+    return;
+  }
+  Announce(best);
+  MakeMove(game, best);
+}
+
+// Analyze
+void Analyze(Board& game) {
+  Searcher& s = searcher;
+  NewSearch(s.table);
+  SetLimits(0, 0, 0, 0, 0);
+  StartSearch(SEARCH_ANALYZE, game);
+  Clear(s.table);
+
+  // Unlike Think, a failed window reopens both sides and every iteration shows its own depth
+  int alpha = -FULL_WINDOW, beta = FULL_WINDOW;
+  for (s.iterDepth = 1; s.iterDepth < MAX_PLY; s.iterDepth++) {
+    int v = SearchRoot(alpha, beta, s.iterDepth);
+    if (s.stopRequested) break;
+    if (v > alpha) {
+      s.bestLine = s.pv[0];
+      if (v < beta) {
+        PrintThinking(s.iterDepth, v, "");
+        alpha = v - s.aspirationWidth / 2;
+        beta = v + s.aspirationWidth / 2;
+        continue;
+      }
+      PrintThinking(s.iterDepth, v, "!");
+    } else {
+      PrintThinking(s.iterDepth, v, "?");
+    }
+    s.iterDepth--;
+    alpha = -FULL_WINDOW;
+    beta = FULL_WINDOW;
+  }
+}
+
+// SearchRoot: no draw tests and no table cutoff here, only the table's move
+int SearchRoot(int alpha, int beta, int depth) {
+  Searcher& s = searcher;
+  Board& b = s.board;
+  ReserveSearchLines();
+  bool inCheck = InCheck(b);
+  s.pv[0].clear();
+  s.nodes++;
+  for (RootLine& root : s.rootLines) {
+    root.line.clear();
+    root.score = -FULL_WINDOW;
+  }
+
+  HashKey key = Key(b);
+  const HashEntry* entry = Probe(s.table, key);
+  Move hashMove = entry != nullptr ? entry->move : 0;
+  MoveList& list = s.moveLists[0];
+  if (inCheck) {
+    GenCheckEvasions(list, b);
+  } else {
+    GenAllMoves(list, b);
+  }
+  ScoreMoves(list, hashMove, 0);
+
+  Move best = 0;
+  int bound = BOUND_UPPER, legal = 0;
+  for (int i = 0; i < list.size; i++) {
+    if (s.strengthLimited) ThrottleStrength();
+    PickNext(list, i);
+    Move mv = list.moves[i].mv;
+    if (!MakeMove(b, mv)) continue;
+    legal++;
+    int piece = MovePiece(mv);
+    Square to = To(mv);
+    s.histTried[piece][to] += depth;
+    if (protocolMode == MODE_UCI && ElapsedMs() > 1000) PrintCurrMove(mv, legal);
+    int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;  // root moves are never reduced
+
+    int v;
+    if (s.multiPV > 1) {
+      v = -AlphaBeta(-beta - MULTI_PV_MARGIN, -alpha + MULTI_PV_MARGIN, newDepth, 1, false);
+    } else if (legal == 1) {
+      v = -AlphaBeta(-beta, -alpha, newDepth, 1, false);
+    } else {
+      v = -AlphaBeta(-alpha - 1, -alpha, newDepth, 1, false);
+      if (v > alpha && v < beta) v = -AlphaBeta(-beta, -alpha, newDepth, 1, false);
+    }
+    UnmakeMove(b);
+    if (s.stopRequested) return alpha;
+
+    if (legal == 1) {
+      best = mv;
+      SetLine(s.pv[0], mv, s.pv[1]);
+    }
+    if (legal < ROOT_LINES) {  // the last line stays empty and ends the scan of the printing
+      SetLine(s.rootLines[legal - 1].line, mv, s.pv[1]);
+      s.rootLines[legal - 1].score = v;
+    }
+    if (v > alpha) {
+      bool quiet = Captured(mv) == 0;
+      best = mv;
+      if (quiet) s.histSuccess[piece][to] += depth;
+      bound = BOUND_EXACT;
+      SetLine(s.pv[0], mv, s.pv[1]);
+      alpha = v;
+      if (alpha >= beta) {
+        if (quiet) {
+          if (alpha >= MATE_KILLER_SCORE && alpha <= MATE_SCORE) {
+            s.mateKillers[0] = mv;
+          } else {
+            s.killers[0] = mv;
+          }
+        }
+        Store(s.table, key, best, depth, alpha, BOUND_LOWER, 0);
+        return alpha;
+      }
+    }
+  }
+
+  if (legal == 0) {
+    int score = inCheck ? -MATE_SCORE : 0;
+    Store(s.table, key, 0, depth, score, BOUND_UPPER, 0);
+    return score;
+  }
+  Store(s.table, key, best, depth, alpha, bound, 0);
+  return alpha;
+}

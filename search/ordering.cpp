@@ -1,0 +1,107 @@
+#include "search/ordering.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "search/searcher.h"
+
+const int SEE_VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 20000, 20000};
+
+namespace {
+
+Bitboard AttackersOf(const Board& b, Square sq, int side, Bitboard occupied) {
+  Bitboard diagonal = b.bits[BISHOP | side] | b.bits[QUEEN | side];
+  Bitboard straight = b.bits[ROOK | side] | b.bits[QUEEN | side];
+  Bitboard attackers = (PAWN_ATTACKS[sq][side ^ 1] & b.bits[PAWN | side]) |
+                       (KNIGHT_ATTACKS[sq] & b.bits[KNIGHT | side]) | (KING_ATTACKS[sq] & b.bits[KING | side]) |
+                       (BishopAttacks(sq, occupied) & diagonal) | (RookAttacks(sq, occupied) & straight);
+  return attackers & occupied;
+}
+
+// The cheapest attacker, the first in bit-scan order among equals: knights and bishops are one
+// class, so which of them goes first (and what it uncovers) follows the scan, not the piece kind.
+Square LeastValuable(const Board& b, Bitboard attackers, int side, int& value) {
+  const Bitboard classes[5] = {b.bits[PAWN | side], b.bits[KNIGHT | side] | b.bits[BISHOP | side],
+                               b.bits[ROOK | side], b.bits[QUEEN | side], b.bits[KING | side]};
+  for (Bitboard pieces : classes) {
+    if (attackers & pieces) {
+      Square sq = LSB(attackers & pieces);
+      value = SEE_VALUE[b.board[sq]];
+      return sq;
+    }
+  }
+  value = 20001;
+  return NO_SQUARE;
+}
+
+int32_t HistoryScore(int piece, Square to) {
+  int32_t tried = searcher.histTried[piece][to];
+  if (tried == 0) return 0;
+  int32_t success = searcher.histSuccess[piece][to];
+  if (success >= 0 && success <= INT32_MAX / 100) return success * 100 / tried;
+  return int32_t(int64_t(success) * 100 / tried);
+}
+
+int32_t CaptureScore(Move mv) { return SORT_CAPTURE + 10 * VALUE[Captured(mv)] - MovePiece(mv); }
+
+}  // namespace
+
+int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied) {
+  Bitboard attackers = AttackersOf(b, sq, side, occupied);
+  if (attackers == 0) return stand;
+  int value = 0;
+  Square from = LeastValuable(b, attackers, side, value);
+  int reply = SeeSquare(b, sq, side ^ 1, -(stand + onSquare), value, occupied & ~SINGLE[from]);
+  return std::max(stand, -reply);
+}
+
+int SeeMove(const Board& b, Move mv) {
+  int side = MovePiece(mv) & 1;
+  Square to = To(mv);
+  int gain = SEE_VALUE[Captured(mv)];
+  int standing = MovePiece(mv);
+  if (Promotion(mv) != 0) {
+    standing = Promotion(mv);
+    gain += SEE_VALUE[standing] - 100;
+  }
+  Bitboard occupied = (b.occ[WHITE] | b.occ[BLACK]) & ~SINGLE[From(mv)];
+  Bitboard attackers = AttackersOf(b, to, side ^ 1, occupied);
+  if (attackers == 0) return gain;
+  int value = 0;
+  Square from = LeastValuable(b, attackers, side ^ 1, value);
+  int reply = SeeSquare(b, to, side, gain - SEE_VALUE[standing], value, occupied & ~SINGLE[from]);
+  return std::min(gain, reply);
+}
+
+void ScoreMoves(MoveList& list, Move hashMove, int ply) {
+  Move mateKiller = searcher.mateKillers[ply], killer = searcher.killers[ply];
+  for (int i = 0; i < list.size; i++) {
+    MoveEntry& entry = list.moves[i];
+    Move mv = entry.mv;
+    if (mv == hashMove) {
+      entry.score = SORT_HASH;
+    } else if (Captured(mv) != 0) {
+      entry.score = CaptureScore(mv);
+    } else if (mv == mateKiller) {
+      entry.score = SORT_MATE_KILLER;
+    } else if (mv == killer) {
+      entry.score = SORT_KILLER;
+    } else {
+      entry.score = HistoryScore(MovePiece(mv), To(mv));
+    }
+  }
+}
+
+void ScoreQuiescence(MoveList& list) {
+  for (int i = 0; i < list.size; i++) {
+    MoveEntry& entry = list.moves[i];
+    entry.score = Captured(entry.mv) != 0 ? CaptureScore(entry.mv) : HistoryScore(MovePiece(entry.mv), To(entry.mv));
+  }
+}
+
+void PickNext(MoveList& list, int i) {
+  for (int j = i + 1; j < list.size; j++) {
+    if (list.moves[j].score > list.moves[i].score) std::swap(list.moves[i], list.moves[j]);
+  }
+}

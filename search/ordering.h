@@ -1,0 +1,22 @@
+// Static exchange evaluation, the ordering scores and the lazy selection of the next move.
+#pragma once
+#include <cstdint>
+
+#include "board/movegen.h"
+
+constexpr int32_t SORT_HASH = 0x40000000;
+constexpr int32_t SORT_CAPTURE = 0x20000000;  // + 10 x value of the victim - code of the attacker
+constexpr int32_t SORT_MATE_KILLER = 0x18000000;
+constexpr int32_t SORT_KILLER = 0x10000000;
+
+extern const int SEE_VALUE[14];  // VALUE with the king made dear
+
+// Expected material balance of mv for its mover; pins and checks are ignored.
+int SeeMove(const Board& b, Move mv);
+// Best result for side, which may stop at stand or capture the piece worth onSquare on sq.
+int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied);
+
+void ScoreMoves(MoveList& list, Move hashMove, int ply);  // root and full-width nodes
+void ScoreQuiescence(MoveList& list);                    // captures and history only
+// Brings the first best of entries i.. to i by swapping with every strictly better later entry.
+void PickNext(MoveList& list, int i);

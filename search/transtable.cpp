@@ -1,0 +1,105 @@
+#include "search/transtable.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/console.h"
+
+namespace {
+
+constexpr double FALLBACK_MB = 1.0;
+HashEntry spareEntry;  // the table of last resort when not even the fallback can be had
+
+// False when the count would not fit the signed 32-bit count or the byte size would not fit size_t.
+bool EntryCount(double megabytes, int32_t& count) {
+  volatile double exact = megabytes * 1048576.0 / 24.0;  // x87 keeps more bits unless stored
+  double rounded = std::trunc(exact);
+  if (!(rounded >= 1.0)) rounded = 1.0;  // also NaN
+  if (rounded > double(INT32_MAX) || rounded * double(sizeof(HashEntry)) > double(SIZE_MAX)) return false;
+  count = int32_t(rounded);
+  return true;
+}
+
+HashEntry* Allocate(double megabytes, int32_t& count) {
+  if (!EntryCount(megabytes, count)) return nullptr;
+  return static_cast<HashEntry*>(std::calloc(size_t(count), sizeof(HashEntry)));
+}
+
+void Install(TransTable& tt, HashEntry* entries, int32_t count) {
+  if (tt.entries != &spareEntry) std::free(tt.entries);
+  tt.entries = entries;
+  tt.count = count;
+  tt.reciprocal = UINT64_MAX / uint64_t(count);
+}
+
+}  // namespace
+
+bool Resize(TransTable& tt, double megabytes) {
+  int32_t count = 0;
+  HashEntry* fresh = Allocate(megabytes, count);
+  if (fresh != nullptr) {
+    Install(tt, fresh, count);
+    if (protocolMode != MODE_UCI) {
+      OutF("main hash: %8ld nodes = ", long(tt.count));
+      OutF("%lf MB\n", double(tt.count) * 24 / 1048576.0);
+    }
+    return true;
+  }
+  if (tt.entries == nullptr) {  // at start-up there is no old table to keep
+    fresh = Allocate(FALLBACK_MB, count);
+    if (fresh != nullptr) {
+      Install(tt, fresh, count);
+    } else {
+      spareEntry = HashEntry{};
+      Install(tt, &spareEntry, 1);
+    }
+  }
+  OutF("%smain hash: %lf MB not available, keeping %ld nodes\n", protocolMode == MODE_UCI ? "info string " : "",
+       megabytes, long(tt.count));
+  return false;
+}
+
+void Clear(TransTable& tt) {
+  if (tt.entries != nullptr) std::memset(static_cast<void*>(tt.entries), 0, size_t(tt.count) * sizeof(HashEntry));
+}
+
+void NewSearch(TransTable& tt) { tt.age = (tt.age + 1) & 15; }
+
+const HashEntry* Probe(const TransTable& tt, HashKey key) {
+  const HashEntry* entry = &tt.entries[SlotOf(tt, key)];
+  return entry->key == key ? entry : nullptr;
+}
+
+namespace {
+
+// Within one generation a stronger bound (exact over lower over upper) replaces a weaker one,
+// an equal one only at equal or greater depth.
+bool Replaces(const HashEntry& old, int depth, int bound, uint8_t age) {
+  if ((old.flags & 0x0F) != age) return true;
+  switch (old.flags & 0xF0) {
+    case 0x00:
+      return true;
+    case BOUND_UPPER:
+      return bound != BOUND_UPPER || depth >= old.depth;
+    case BOUND_LOWER:
+      return bound == BOUND_EXACT || (bound == BOUND_LOWER && depth >= old.depth);
+    case BOUND_EXACT:
+      return bound == BOUND_EXACT && depth >= old.depth;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void Store(TransTable& tt, HashKey key, Move move, int depth, int score, int bound, int ply) {
+  HashEntry& slot = tt.entries[SlotOf(tt, key)];
+  if (!Replaces(slot, depth, bound, tt.age)) return;
+  slot.depth = int16_t(depth);
+  slot.score = ScoreToTable(score, ply);
+  slot.key = key;
+  slot.move = move;
+  slot.flags = uint8_t(bound | tt.age);
+}
