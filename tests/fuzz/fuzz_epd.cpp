@@ -1,0 +1,21 @@
+// EPD lines: the position, then a short solve with the bm/am matching over the whole line.
+#include "board/board.h"
+#include "fuzz/fuzz_common.h"
+#include "search/searcher.h"
+#include "shell/commands.h"
+#include "shell/testcmds.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitEngineTables();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string line = FuzzText(data, size).substr(0, 255);
+  if (!SetFEN(gameBoard, line.c_str())) return 0;
+  SetLimits(0, 0, 3000, 0, 0);
+  int positions = 0, solved = 0;
+  double time = 0;
+  EpdSolve(line.c_str(), 2, positions, solved, time);
+  return 0;
+}
