@@ -1,0 +1,127 @@
+#include "board_helpers.h"
+
+#include <cstdio>
+
+#include "board/notation.h"
+#include "shell/console.h"
+
+namespace {
+
+struct TablesEnvironment : testing::Environment {
+  void SetUp() override {
+    InitBitboards();
+    InitHashKeys();
+  }
+};
+[[maybe_unused]] testing::Environment* const tables = testing::AddGlobalTestEnvironment(new TablesEnvironment);
+
+}  // namespace
+
+Board FromFEN(const char* fen) {
+  Board b;
+  EXPECT_TRUE(SetFEN(b, fen)) << fen;
+  return b;
+}
+
+std::string FenOf(const Board& b) {
+  char buffer[100];
+  return FEN(b, buffer);
+}
+
+testing::AssertionResult Consistent(const Board& b) {
+  Bitboard bits[14] = {}, occ[2] = {};
+  HashKey hash = b.side == BLACK ? SIDE_KEY : 0;
+  uint32_t pawnHash = 0;
+  int count[14] = {}, material[2] = {}, weight[2] = {}, kingSquare[2] = {-1, -1};
+  for (Square sq = 0; sq < 64; sq++) {
+    int p = b.board[sq];
+    if (p == NOPIECE) continue;
+    if (p < PW || p > KB) return testing::AssertionFailure() << "code " << p << " on square " << sq;
+    bits[p] |= SINGLE[sq];
+    occ[p & 1] |= SINGLE[sq];
+    hash ^= PIECE_KEYS[sq][p];
+    pawnHash ^= PAWN_KEYS[sq][p];
+    count[p]++;
+    material[p & 1] += VALUE[p];
+    weight[p & 1] += PIECE_WEIGHT[p];
+    if ((p & ~1) == KING) kingSquare[p & 1] = sq;
+  }
+  std::string fen = FenOf(b);
+  for (int p = 0; p < 14; p++) {
+    if (bits[p] != b.bits[p]) return testing::AssertionFailure() << fen << ": bits[" << p << "]";
+    if (count[p] != b.count[p]) return testing::AssertionFailure() << fen << ": count[" << p << "]";
+  }
+  for (int c = 0; c < 2; c++) {
+    if (occ[c] != b.occ[c]) return testing::AssertionFailure() << fen << ": occ[" << c << "]";
+    if (material[c] != b.material[c]) return testing::AssertionFailure() << fen << ": material[" << c << "]";
+    if (weight[c] != b.pieceWeight[c]) return testing::AssertionFailure() << fen << ": pieceWeight[" << c << "]";
+    if (count[KING | c] == 1 && kingSquare[c] != b.king[c])
+      return testing::AssertionFailure() << fen << ": king[" << c << "]";
+  }
+  if (hash != b.hash) return testing::AssertionFailure() << fen << ": hash";
+  if (pawnHash != b.pawnHash) return testing::AssertionFailure() << fen << ": pawnHash";
+  if (b.ep > NO_SQUARE) return testing::AssertionFailure() << fen << ": ep " << int(b.ep);
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withCastled) {
+  std::string fa = FenOf(a), fb = FenOf(b);
+  auto differs = [&](const char* what) { return testing::AssertionFailure() << what << ": " << fa << " | " << fb; };
+  for (int sq = 0; sq < 64; sq++)
+    if (a.board[sq] != b.board[sq]) return differs("board");
+  for (int p = 0; p < 14; p++)
+    if (a.bits[p] != b.bits[p] || a.count[p] != b.count[p]) return differs("bits or count");
+  for (int c = 0; c < 2; c++)
+    if (a.occ[c] != b.occ[c] || a.king[c] != b.king[c] || a.material[c] != b.material[c] ||
+        a.pieceWeight[c] != b.pieceWeight[c])
+      return differs("occ, king, material or pieceWeight");
+  int castleMask = withCastled ? 0xFF : 0x0F;
+  if ((a.castlings & castleMask) != (b.castlings & castleMask)) return differs("castlings");
+  if (a.ep != b.ep || a.side != b.side) return differs("ep or side");
+  if (a.hash != b.hash || a.pawnHash != b.pawnHash) return differs("hash or pawnHash");
+  if (withCastled && Key(a) != Key(b)) return differs("Key");
+  return testing::AssertionSuccess();
+}
+
+std::vector<std::string> MoveTexts(const MoveList& list) {
+  std::vector<std::string> texts;
+  char text[8];
+  for (int i = 0; i < list.size; i++) texts.emplace_back(MoveToText(list.moves[i].mv, text));
+  return texts;
+}
+
+std::string JoinedMoves(const MoveList& list) {
+  std::string joined;
+  for (const std::string& text : MoveTexts(list)) joined += (joined.empty() ? "" : " ") + text;
+  return joined;
+}
+
+std::string CapturedOutput(const std::function<void()>& action) {
+  FILE* saved = logFile;
+  logFile = std::tmpfile();
+  action();
+  std::string text;
+  std::rewind(logFile);
+  for (int c; (c = std::fgetc(logFile)) != EOF;) text += char(c);
+  std::fclose(logFile);
+  logFile = saved;
+  return text;
+}
+
+std::string TestDataPath(const char* name) {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/') + 1) + name;
+}
+
+uint64_t SlowPerft(Board& b, int depth) {
+  if (depth == 0) return 1;
+  MoveList list;
+  GenAllMoves(list, b);
+  uint64_t total = 0;
+  for (int i = 0; i < list.size; i++) {
+    if (!MakeMove(b, list.moves[i].mv)) continue;
+    total += SlowPerft(b, depth - 1);
+    UnmakeMove(b);
+  }
+  return total;
+}

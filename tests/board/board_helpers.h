@@ -1,0 +1,38 @@
+// Shared helpers of the board tests: table set-up, an independent recount of a position, and output capture.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/movegen.h"
+
+Board FromFEN(const char* fen);
+std::string FenOf(const Board& b);
+
+// Recomputes bits, occ, keys, material, weights and counts from the piece array and compares; the king
+// squares too when each side has exactly one king.
+testing::AssertionResult Consistent(const Board& b);
+
+// Every field but the undo stack, and the castled bits unless withCastled.
+testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withCastled = true);
+
+std::vector<std::string> MoveTexts(const MoveList& list);
+std::string JoinedMoves(const MoveList& list);  // "e2e4 d2d4 ..." in list order
+
+// What action wrote through the console, taken from the log copy.
+std::string CapturedOutput(const std::function<void()>& action);
+
+std::string TestDataPath(const char* name);  // a file beside these sources
+
+// Perft with make/unmake at every ply, as a reference for the counting shortcuts.
+uint64_t SlowPerft(Board& b, int depth);
+
+// True in the sanitizer builds, where deep counts are left out to keep the run short.
+constexpr bool SANITIZED =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
