@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "session.h"
+
+// The engine plays itself through the xboard protocol (force, then "go" for the side to move) until
+// mate, a draw it announces, or 150 plies; a second engine checks that every move is legal.
+TEST(Game, SelfPlayThroughXboardHasOnlyLegalMoves) {
+  EngineProcess player, checker;
+  ASSERT_TRUE(StartPiped(player));
+  ASSERT_TRUE(StartPiped(checker));
+  const std::string FEATURES =
+      "\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n";
+  ASSERT_EQ(Exchange(player, {"xboard", "protover 2"}), FEATURES);
+  Exchange(player, {"new", "sd 3"});
+  Exchange(checker, {"xboard", "new", "force"});
+
+  int plies = 0;
+  std::string result;
+  while (plies < 150) {
+    Exchange(player, {"force"});
+    player.Send("go");
+    int which;
+    std::string line = player.WaitForAnyLine({"move ", "1-0", "0-1", "1/2-1/2"}, which, 30000);
+    ASSERT_FALSE(line.empty()) << "no answer at ply " << plies;
+    if (which != 0) {
+      result = line;
+      break;
+    }
+    std::string move = line.substr(5);
+    ASSERT_TRUE(PlayChecked(checker, move)) << "illegal move " << move << " at ply " << plies;
+    ++plies;
+  }
+  EXPECT_EQ(Fen(player), Fen(checker));
+  EXPECT_TRUE(plies == 150 || !result.empty());
+  player.Send("quit");
+  checker.Send("quit");
+  EXPECT_EQ(player.WaitExit(), 0);
+  EXPECT_EQ(checker.WaitExit(), 0);
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "session.h"
+
+namespace {
+
+const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+// Everything from "go" to the bestmove line, inclusive.
+std::string SearchOutput(EngineProcess& engine, const std::string& go, int timeoutMs = 30000) {
+  engine.Send(go);
+  std::string text;
+  if (!engine.WaitFor("bestmove ", timeoutMs, &text)) return "<no bestmove>";
+  return text + "bestmove " + engine.WaitForLine("", timeoutMs);
+}
+
+std::string BestMove(const std::string& output) {
+  size_t at = output.rfind("bestmove ");
+  return at == std::string::npos ? "" : output.substr(at + 9);
+}
+
+// The search output without what depends on the clock: times, rates and the current-move lines.
+std::string WithoutTimes(const std::string& output) {
+  std::string text = std::regex_replace(output, std::regex(" (time|nps) [0-9]+"), "");
+  return std::regex_replace(text, std::regex("info currmove [^\n]*\n"), "");
+}
+
+}  // namespace
+
+TEST(Uci, HandshakeAndReady) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  EXPECT_EQ(Exchange(engine, {"uci"}),
+            "id name Tarvik 9.0 XT\n"
+            "id author Orvanel\n"
+            "option name Hash type spin default 1 min 1 max 1024\n"
+            "option name MultiPV type spin default 1 min 1 max 64\n"
+            "option name UCI_LimitStrength type check default false\n"
+            "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+            "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
+            "uciok\n");
+  EXPECT_EQ(Exchange(engine, {"setoption name Hash value 4", "ucinewgame", "isready"}), "readyok\n");
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+TEST(Uci, PositionEdgeCases) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  struct Case {
+    const char* line;
+    const char* fen;
+  } cases[] = {
+      {"position startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
+      {"position startpos e2e4 e7e5", START},
+      {"position startpos moves e2e4 xyz e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
+      {"position fen 8/8/8/4k3/8/8/8/4K2R w K - 0 1", "8/8/8/4k3/8/8/8/4K2R w K -"},
+      {"position fen 8/8/8/4k3/8/8/8/4K2R w K - 0 1 moves e1g1 e5d5", "8/8/8/3k4/8/8/8/5RK1 w - -"},
+      {"position fen", "8/8/8/3k4/8/8/8/5RK1 w - -"},  // too short for a FEN: nothing changes
+      {"position", "8/8/8/3k4/8/8/8/5RK1 w - -"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Exchange(engine, {c.line}), "") << c.line;
+    EXPECT_EQ(Fen(engine), c.fen) << c.line;
+  }
+}
+
+// A clock search after a position with moves gives a legal move.
+TEST(Uci, ClockSearchGivesLegalMove) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"uci", "position startpos moves e2e4 e7e5"});
+  std::string output = SearchOutput(engine, "go wtime 10000 btime 10000 winc 100 binc 100");
+  std::string move = BestMove(output);
+  ASSERT_FALSE(move.empty()) << output;
+  EXPECT_NE(output.find("info multipv 1 depth 1 score "), std::string::npos) << output;
+  Exchange(engine, {"position startpos moves e2e4 e7e5"});
+  EXPECT_TRUE(PlayChecked(engine, move)) << move;
+}
+
+TEST(Uci, MovetimeIsKept) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"uci", "position startpos"});
+  long long start = NowMillis();
+  std::string output = SearchOutput(engine, "go movetime 500", 10000);
+  long long elapsed = NowMillis() - start;
+  EXPECT_FALSE(BestMove(output).empty()) << output;
+  EXPECT_GE(elapsed, 300);
+  EXPECT_LE(elapsed, 2500);
+}
+
+TEST(Uci, InfiniteUntilStopAnsweringIsready) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"uci", "position startpos"});
+  engine.Send("go infinite");
+  ASSERT_FALSE(engine.WaitForLine("info multipv 1 depth 2 ").empty());
+  engine.Send("isready");
+  int which;
+  engine.WaitForAnyLine({"readyok", "bestmove"}, which);
+  EXPECT_EQ(which, 0);  // answered while the search goes on
+  engine.Send("stop");
+  EXPECT_FALSE(engine.WaitForLine("bestmove ", 5000).empty());
+  EXPECT_EQ(Exchange(engine, {"isready"}), "readyok\n");
+}
+
+// Same position, same node budget, fresh processes: the same lines and the same move.
+TEST(Uci, NodeLimitIsDeterministic) {
+  std::string runs[2];
+  for (std::string& run : runs) {
+    EngineProcess engine;
+    ASSERT_TRUE(StartPiped(engine));
+    Exchange(engine, {"uci", "position startpos moves e2e4"});
+    run = WithoutTimes(SearchOutput(engine, "go nodes 30000"));
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_FALSE(BestMove(runs[0]).empty()) << runs[0];
+}
+
+// MultiPV 3 shows three lines per iteration, or as many as there are legal moves.
+TEST(Uci, MultiPvLinesPerIteration) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  struct Case {
+    const char* position;
+    size_t lines;
+  } cases[] = {
+      {"position startpos", 3},
+      {"position fen k7/8/8/8/8/7P/1r6/K7 w - - 0 1", 2},  // Kxb2 and h4 only
+  };
+  Exchange(engine, {"uci", "setoption name MultiPV value 3"});
+  for (const Case& c : cases) {
+    Exchange(engine, {c.position});
+    std::string output = SearchOutput(engine, "go nodes 20000");
+    std::map<int, std::vector<int>> perDepth;  // depth -> multipv numbers, in order
+    std::istringstream lines(output);
+    std::smatch m;
+    static const std::regex info("info multipv ([0-9]+) depth ([0-9]+) .*");
+    for (std::string line; std::getline(lines, line);)
+      if (std::regex_match(line, m, info)) perDepth[std::stoi(m[2])].push_back(std::stoi(m[1]));
+    ASSERT_FALSE(perDepth.empty()) << output;
+    // Each report counts 1, 2, ... up; a fail-high report may stop early (its later root moves were
+    // not searched), but every depth is also reported in full.
+    for (const auto& [depth, numbers] : perDepth) {
+      size_t longest = 0, run = 0;
+      for (int number : numbers) {
+        run = number == 1 ? 1 : run + 1;
+        EXPECT_EQ(size_t(number), run) << c.position << " depth " << depth;
+        longest = std::max(longest, run);
+      }
+      EXPECT_EQ(longest, c.lines) << c.position << " depth " << depth << "\n" << output;
+    }
+  }
+}
+
+TEST(Uci, QuitDuringSearchEndsProgram) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"uci", "position startpos"});
+  engine.Send("go infinite");
+  ASSERT_FALSE(engine.WaitForLine("info multipv 1 depth 2 ").empty());
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(5000), 0);
+  EXPECT_EQ(engine.TakeOutput().find("bestmove"), std::string::npos);
+}
+
+// The front end going away mid-search: the engine finishes with its move and ends normally.
+TEST(Uci, ClosedInputMidSearchEndsAfterBestmove) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"uci", "position startpos"});
+  engine.Send("go infinite");
+  ASSERT_FALSE(engine.WaitForLine("info multipv 1 depth 2 ").empty());
+  engine.CloseInput();
+  EXPECT_FALSE(engine.WaitForLine("bestmove ", 5000).empty());
+  EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Uci, ClosedInputWhileIdleEndsProgram) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"uci"});
+  engine.CloseInput();
+  EXPECT_EQ(engine.WaitExit(5000), 0);
+}

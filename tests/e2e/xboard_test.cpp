@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "session.h"
+
+namespace {
+
+const char* FEATURES =
+    "\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n";
+const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+// Starts a piped engine and switches it to xboard mode, as a front end does.
+bool StartXboard(EngineProcess& engine) {
+  return StartPiped(engine) && Exchange(engine, {"xboard", "protover 2"}) == FEATURES;
+}
+
+}  // namespace
+
+// The front end's side of a short session: exactly what comes back for each group of lines.
+TEST(Xboard, HandshakeAndForceSession) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  struct Step {
+    std::vector<std::string> lines;
+    std::string output;
+  } steps[] = {
+      {{"xboard"}, ""},
+      {{"protover 2"}, FEATURES},
+      {{"new", "force", "e2e4", "e7e5", "fen"},
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6\n\n"},
+      {{"undo", "fen"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n\n"},
+      {{"e7e5", "g1f3", "remove", "fen"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n\n"},
+      {{"setboard 8/8/8/4k3/8/8/8/4K2R w K - 0 1", "fen"}, "8/8/8/4k3/8/8/8/4K2R w K -\n\n"},
+      {{"e1g1", "fen"}, "8/8/8/4k3/8/8/8/5RK1 b - -\n\n"},
+      {{"new", "fen"}, std::string(START) + "\n\n"},
+      {{"level 40 5 0", "post", "hard", "easy", "random", "computer", "name Someone", "accepted setboard",
+        "rejected san", "white", "black", "otim 100", "exit", "?", "result 1-0", "pin", "se"},
+       ""},
+      {{"ping 42"}, "pong 42\n"},
+  };
+  for (const Step& step : steps) EXPECT_EQ(Exchange(engine, step.lines), step.output) << step.lines.front();
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+TEST(Xboard, AbbreviationsAndPerft) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartXboard(engine));
+  EXPECT_EQ(Exchange(engine, {"li 1 2 3", "pin", "se"}), "");
+  EXPECT_EQ(Exchange(engine, {"lis"}),
+            "h2h3 h2h4 g2g3 g2g4 f2f3 f2f4 e2e3 e2e4 d2d3 d2d4 c2c3 c2c4 b2b3 b2b4 a2a3 a2a4 g1h3 g1f3 b1c3 "
+            "b1a3  -- total 20 moves\n");
+  std::string perft = Exchange(engine, {"per 3"});
+  std::regex expected(
+      "\n h2h3 - 380\n h2h4 - 462\n g2g3 - 420\n g2g4 - 421\n f2f3 - 380\n f2f4 - 401\n e2e3 - 599\n"
+      " e2e4 - 600\n d2d3 - 539\n d2d4 - 560\n c2c3 - 420\n c2c4 - 441\n b2b3 - 420\n b2b4 - 421\n"
+      " a2a3 - 380\n a2a4 - 420\n g1h3 - 400\n g1f3 - 440\n b1c3 - 440\n b1a3 - 400\n"
+      "\n Nodes: 8902\n Time:  [0-9]+\\.[0-9]{6}\n Knps:  [^\n]+\n\n");
+  EXPECT_TRUE(std::regex_match(perft, expected)) << perft;
+  EXPECT_EQ(Exchange(engine, {"b"}).substr(0, 18), "\n r n b q k b n r\n");
+  engine.Send("q");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// "go" plays the side to move; "?" cuts a long search short with a move.
+TEST(Xboard, QuestionMarkEndsSearchWithMove) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartXboard(engine));
+  Exchange(engine, {"new", "st 60"});
+  long long start = NowMillis();
+  engine.Send("go");
+  EXPECT_FALSE(engine.WaitForLine("  1 ", 20000).empty());  // a first thinking line: a move is known
+  engine.Send("?");
+  std::string move = engine.WaitForLine("move ", 20000);
+  EXPECT_LT(NowMillis() - start, 20000);
+  ASSERT_FALSE(move.empty());
+  EXPECT_NE(Fen(engine), START);  // the engine made its move on its own board
+  Exchange(engine, {"force", "undo"});
+  EXPECT_TRUE(PlayChecked(engine, move.substr(5)));
+}
+
+// "st 1": the move comes after about one second, never much later than the hard limit.
+TEST(Xboard, FixedTimePerMove) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartXboard(engine));
+  Exchange(engine, {"new", "st 1"});
+  long long start = NowMillis();
+  engine.Send("go");
+  std::string move = engine.WaitForLine("move ", 10000);
+  long long elapsed = NowMillis() - start;
+  ASSERT_FALSE(move.empty());
+  EXPECT_GE(elapsed, 400);
+  EXPECT_LE(elapsed, 2500);
+}
+
+// Analysis: a legal move restarts it on the new position, "exit" ends it and leaves the position.
+TEST(Xboard, AnalyzeFollowsMovesUntilExit) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartXboard(engine));
+  Exchange(engine, {"new"});
+  engine.Send("analyze");
+  ASSERT_TRUE(engine.WaitFor(std::string("\n") + START + "\n\n"));
+  ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
+  engine.Send("e2e4");
+  const char* afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+  ASSERT_TRUE(engine.WaitFor(std::string("\n") + afterE4 + "\n\n"));
+  ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
+  engine.Send("undo");
+  ASSERT_TRUE(engine.WaitFor(std::string("\n") + START + "\n\n"));
+  ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
+  engine.Send("exit");
+  EXPECT_EQ(Fen(engine), START);
+  EXPECT_EQ(Exchange(engine, {"ping 5"}), "pong 5\n");
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// A whole game on a fast clock (two seconds per side) in which the engine never oversteps its time.
+TEST(Xboard, FastGameStaysWithinTheClock) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartXboard(engine));
+  Exchange(engine, {"new"});
+  long long left[2] = {2000, 2000};
+  for (int ply = 0; ply < 60; ++ply) {
+    int side = ply % 2;
+    Exchange(engine, {"force", "time " + std::to_string(left[side] / 10),
+                      "otim " + std::to_string(left[1 - side] / 10)});
+    long long start = NowMillis();
+    engine.Send("go");
+    int which;
+    std::string line = engine.WaitForAnyLine({"move ", "1-0", "0-1", "1/2-1/2"}, which, 10000);
+    ASSERT_FALSE(line.empty()) << "no move at ply " << ply;
+    if (which != 0) break;  // the game is over
+    left[side] -= NowMillis() - start;
+    ASSERT_GT(left[side], 0) << "out of time at ply " << ply;
+  }
+}
