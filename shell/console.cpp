@@ -6,6 +6,12 @@
 ProtocolMode protocolMode = MODE_CONSOLE;
 FILE* logFile = nullptr;
 
+namespace {
+bool outputMuted = false;
+}
+
+void MuteOutput(bool muted) { outputMuted = muted; }
+
 bool OpenLog(const char* path) {
   logFile = std::fopen(path, "a");
   return logFile != nullptr;
@@ -19,12 +25,14 @@ void LogText(const char* text, size_t length) {
 }
 
 void Out(const char* text) {
+  if (outputMuted) return;
   size_t length = std::strlen(text);
   std::fwrite(text, 1, length, stdout);
   LogText(text, length);
 }
 
 void OutF(const char* format, ...) {
+  if (outputMuted) return;
   char small[1024];
   va_list args;
   va_start(args, format);

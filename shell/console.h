@@ -15,11 +15,13 @@ bool OpenLog(const char* path);  // append mode; false when it cannot be opened
 void Out(const char* text);
 void LogText(const char* text, size_t length);  // the log only (input lines)
 void OutF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void MuteOutput(bool muted);  // the bench searches without printing
 void Highlight(bool on);  // bright white on a terminal; never reaches the log
 
 void UnbufferOutput();    // before any output, so every write reaches the front end at once
 void DetectInput();       // a terminal is a console, anything else a pipe (MODE_UCI)
 bool InputAvailable();    // never blocks; true at end of input too, so the reader sees it
+void IgnoreInput();       // from now on no input is ever available (the bench runs unattended)
 // Reads one line (at most INPUT_LINE_SIZE - 1 characters) into buffer without its line feed,
 // a CR LF ending read as LF. Copies it to the log. Returns false at end of input or on a read error.
 bool ReadInputLine(char* buffer);

@@ -11,6 +11,7 @@
 namespace {
 
 bool inputEnded = false;
+bool inputIgnored = false;
 
 // Our own buffer over fd 0, so that lines which arrived together are seen as waiting
 // even though the descriptor itself has nothing more to read.
@@ -53,7 +54,10 @@ void Highlight(bool on) {
   std::fputs(on ? "\x1b[1;37m" : "\x1b[0m", stdout);
 }
 
+void IgnoreInput() { inputIgnored = true; }
+
 bool InputAvailable() {
+  if (inputIgnored) return false;
   if (inputStart < inputEnd || inputEnded) return true;
   pollfd request{0, POLLIN, 0};
   return poll(&request, 1, 0) > 0;

@@ -1,4 +1,5 @@
 // Start-up: the order matters (keys before the book, the book before the random reseed).
+#include <cstring>
 #include <ctime>
 
 #include "board/bitboard.h"
@@ -7,13 +8,15 @@
 #include "eval/evaluate.h"
 #include "search/searcher.h"
 #include "search/transtable.h"
+#include "shell/bench.h"
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 
-int main() {
+int main(int argc, char** argv) {
   UnbufferOutput();
+  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return RunBench();
   LoadSettings("Tarvik.ini");
   if (GetSettingInt("WriteLog", 0) != 0) OpenLog("tarvik.log");
   searcher.strengthLimited = GetSettingInt("UCI_LimitStrength", 0) != 0;
