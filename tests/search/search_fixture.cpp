@@ -1,0 +1,72 @@
+#include "search_fixture.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "board/bitboard.h"
+#include "eval/evaluate.h"
+
+namespace {
+
+// Tables once per process; standard input becomes a pipe that stays open and empty, so the
+// input poll of a running search finds nothing (a closed or absent input would stop it).
+class SearchEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    InitBitboards();
+    InitHashKeys();
+    InitEvaluation();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(dup2(fds[0], 0), 0);
+    close(fds[0]);  // the write end stays open for the life of the process
+    protocolMode = MODE_UCI;  // no size line
+    ASSERT_TRUE(Resize(searcher.table, 1));
+  }
+};
+
+[[maybe_unused]] testing::Environment* const ENVIRONMENT = testing::AddGlobalTestEnvironment(new SearchEnvironment);
+
+}  // namespace
+
+void SearchTest::SetUp() {
+  protocolMode = MODE_CONSOLE;
+  Searcher& s = searcher;
+  Clear(s.table);
+  ClearHistory();
+  s.searchMode = SEARCH_IDLE;
+  s.stopRequested = false;
+  s.strengthLimited = false;
+  s.npsLimit = 0;
+  s.multiPV = 1;
+  s.nodes = 0;
+  s.incrementMs = 0;
+  s.bestLine.clear();
+  s.startClock = NowMs();
+  SetLimits(0, 0, 0, 0, 0);
+}
+
+void SearchTest::SetPosition(const char* fen) {
+  ASSERT_TRUE(SetFEN(searcher.board, fen));
+  ReserveSearchLines();
+}
+
+Move SearchTest::ParseMove(Board& b, const char* text) {
+  Move mv = MoveFromText(text, b);
+  EXPECT_NE(mv, 0u) << text;
+  return mv;
+}
+
+void SearchTest::Play(Board& b, const char* moves) {
+  std::istringstream words(moves);
+  std::string word;
+  while (words >> word) {
+    if (word == "null") {
+      MakeNullMove(b);
+    } else {
+      ASSERT_TRUE(MakeMove(b, ParseMove(b, word.c_str()))) << word;
+    }
+  }
+}

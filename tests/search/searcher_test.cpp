@@ -1,0 +1,98 @@
+#include <climits>
+
+#include "search/output.h"
+#include "search_fixture.h"
+
+namespace {
+
+using LimitsTest = SearchTest;
+
+// A twentieth of the clock, the increment only while it leaves a second; a running clock
+// never yields 0 ("no limit"), so a flag about to fall is answered at once.
+TEST_F(LimitsTest, SetClock) {
+  struct Case {
+    int timeLeft, increment, restMs, hardMs, softMs;
+  } cases[] = {
+      {60000, 0, 60000, 3000, 1500}, {60000, 2000, 60000, 5000, 2500}, {1500, 2000, 1500, 75, 37},
+      {1000, 0, 1000, 50, 25},       {3000, 1900, 3000, 150, 75},      {3000, 850, 3000, 1000, 500},
+      {40, 0, 40, 2, 1},             {20, 0, 20, 1, 1},                {10, 0, 10, 1, 1},
+      {0, 0, 1, 1, 1},               {-500, 0, 1, 1, 1},               {0, 5000, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SetLimits(1, 6, 99, 1, 1);
+    searcher.incrementMs = c.increment;
+    SetClock(c.timeLeft);
+    EXPECT_EQ(searcher.restMs, c.restMs) << c.timeLeft;
+    EXPECT_EQ(searcher.hardMs, c.hardMs) << c.timeLeft << " + " << c.increment;
+    EXPECT_EQ(searcher.softMs, c.softMs) << c.timeLeft << " + " << c.increment;
+    EXPECT_EQ(searcher.depthLimit, 0);
+    EXPECT_EQ(searcher.nodeLimit, 0u);
+    EXPECT_EQ(searcher.incrementMs, c.increment);
+  }
+}
+
+TEST_F(LimitsTest, SetLimitsLeavesTheIncrement) {
+  searcher.incrementMs = 700;
+  SetLimits(2500, 6, 5000, 2400, 1200);
+  EXPECT_EQ(searcher.restMs, 2500);
+  EXPECT_EQ(searcher.depthLimit, 6);
+  EXPECT_EQ(searcher.nodeLimit, 5000u);
+  EXPECT_EQ(searcher.hardMs, 2400);
+  EXPECT_EQ(searcher.softMs, 1200);
+  EXPECT_EQ(searcher.incrementMs, 700);
+}
+
+TEST_F(LimitsTest, StrengthSettings) {
+  struct Case {
+    int elo, npsLimit;
+  } cases[] = {{1200, 1124}, {2100, 200000}, {2400, 1124682}, {2500, 2000000}, {1700, 20000},
+               {-100, 0},    {INT_MIN, 0},   {6000, INT_MAX}};
+  for (const Case& c : cases) {
+    SetStrengthElo(c.elo);
+    EXPECT_EQ(searcher.npsLimit, c.npsLimit) << c.elo;
+  }
+  EXPECT_FALSE(searcher.strengthLimited) << "the Elo alone does not switch the limit on";
+
+  SetKnps(9999);
+  EXPECT_FALSE(searcher.strengthLimited);
+  EXPECT_EQ(searcher.npsLimit, INT_MAX);
+  SetKnps(500);
+  EXPECT_TRUE(searcher.strengthLimited);
+  EXPECT_EQ(searcher.npsLimit, 500000);
+  SetKnps(0);
+  EXPECT_EQ(searcher.npsLimit, 0);
+  SetKnps(INT_MAX);
+  EXPECT_EQ(searcher.npsLimit, INT_MAX);
+}
+
+// A ceiling of 0 nodes per second must not divide by zero, and with a clock running neither the
+// node throttle nor the pause before a report may sleep beyond the hard limit.
+TEST_F(LimitsTest, ThrottleStaysWithinTheHardLimit) {
+  searcher.strengthLimited = true;
+  for (int npsLimit : {0, -5, 1}) {
+    searcher.npsLimit = npsLimit;
+    searcher.nodes = 100000;
+    SetLimits(60000, 0, 0, 60, 30);
+    searcher.startClock = NowMs();
+    ThrottleStrength();
+    int64_t elapsed = ElapsedMs();
+    EXPECT_GE(elapsed, 55) << npsLimit;
+    EXPECT_LT(elapsed, 500) << npsLimit;
+
+    searcher.startClock = NowMs();
+    std::string line = Capture([] { PrintThinking(1, 0, ""); });
+    elapsed = ElapsedMs();
+    EXPECT_GE(elapsed, 55) << npsLimit;
+    EXPECT_LT(elapsed, 500) << npsLimit;
+  }
+  // ahead of the ceiling nothing sleeps at all
+  searcher.npsLimit = 1000000;
+  searcher.nodes = 10;
+  SetLimits(0, 0, 0, 0, 0);
+  searcher.startClock = NowMs() - 1000;
+  int64_t before = NowMs();
+  ThrottleStrength();
+  EXPECT_LT(NowMs() - before, 20);
+}
+
+}  // namespace
