@@ -75,17 +75,13 @@ constexpr int ROOK_WITHOUT_OWN_PAWN = 10;
 constexpr int WHITE_SHELTER_STEP[8] = {3, 3, 3, 3, 2, 1, 0, 3};
 constexpr int BLACK_SHELTER_STEP[8] = {3, 0, 1, 2, 3, 3, 3, 3};
 
-constexpr Bitboard Bit(Square sq) { return Bitboard(1) << (63 - sq); }
+constexpr Bitboard Bit(const char* name) { return Bitboard(1) << (63 - ((8 - (name[1] - '0')) * 8 + name[0] - 'a')); }
 
-// Squares by name (a8 = 0 ... h1 = 63) for the trapped-bishop patterns.
-enum : Square {
-  A7 = 8, B8 = 1, B6 = 17, C7 = 10, H7 = 15, G8 = 6, G6 = 22, F7 = 13,
-  A2 = 48, B1 = 57, B3 = 41, C2 = 50, H2 = 55, G1 = 62, G3 = 46, F2 = 53,
-};
-constexpr Bitboard WHITE_TRAP_A = Bit(A7) | Bit(B8), BLACK_PAWNS_TRAP_A = Bit(B6) | Bit(C7);
-constexpr Bitboard WHITE_TRAP_H = Bit(H7) | Bit(G8), BLACK_PAWNS_TRAP_H = Bit(G6) | Bit(F7);
-constexpr Bitboard BLACK_TRAP_A = Bit(A2) | Bit(B1), WHITE_PAWNS_TRAP_A = Bit(B3) | Bit(C2);
-constexpr Bitboard BLACK_TRAP_H = Bit(H2) | Bit(G1), WHITE_PAWNS_TRAP_H = Bit(G3) | Bit(F2);
+// Bishops stuck behind the enemy pawns that shut their only diagonal.
+constexpr Bitboard WHITE_TRAP_A = Bit("a7") | Bit("b8"), BLACK_PAWNS_TRAP_A = Bit("b6") | Bit("c7");
+constexpr Bitboard WHITE_TRAP_H = Bit("h7") | Bit("g8"), BLACK_PAWNS_TRAP_H = Bit("g6") | Bit("f7");
+constexpr Bitboard BLACK_TRAP_A = Bit("a2") | Bit("b1"), WHITE_PAWNS_TRAP_A = Bit("b3") | Bit("c2");
+constexpr Bitboard BLACK_TRAP_H = Bit("h2") | Bit("g1"), WHITE_PAWNS_TRAP_H = Bit("g3") | Bit("f2");
 
 // Chebyshev distance from (row, col) to sq. The row may lie one step off the board: the square in
 // front of a pawn that a FEN put on its last rank.
@@ -106,7 +102,8 @@ int PassedPawns(const Board& b, const PawnEntry& pawns) {
     int r = Row(s);
     score += (700 - 100 * r) / 6;
     if (pwBlack == 0) {
-      // With Black to move the pawn is a tempo behind: measure from one rank back.
+      // With Black to move the pawn is a tempo behind: measure from one rank back. A pawn a FEN
+      // put on rank 1 has no square behind it and runs no race.
       Square from = b.side == BLACK ? s + 8 : s;
       if (from < 64 && !(PAWN_SQUARE[from][WHITE] & SINGLE[bk])) score += (350 - 50 * Row(from)) / 6;
     } else if (pwBlack < 10) {
@@ -235,7 +232,8 @@ int Evaluate(const Board& b, int alpha, int beta) {
   if (b.count[BW] == 2) material += BISHOP_PAIR;
   if (b.count[BB] == 2) material -= BISHOP_PAIR;
 
-  // Lazy exit: no positional sum is worth more than the margin. Written so that no window overflows.
+  // Lazy exit: material alone is so far outside the window that the positional terms are taken
+  // not to bring it back. Written as m + margin so that no window value can overflow.
   const int m = b.side == WHITE ? material : -material;
   if (m + LAZY_MARGIN <= alpha) return alpha;
   if (m - LAZY_MARGIN >= beta) return beta;

@@ -7,11 +7,11 @@ extern int KnightPst[64];
 extern int BishopPst[64];
 extern int KingPstMiddle[64];
 extern int KingPstEnd[64];
-extern int KnightMobility[9];    // by empty target squares
-extern int BishopMobility[14];   // by attacked squares, first blockers included
-extern int RookMobility[15];     // by attacked squares, own rooks seen through
-extern int QueenTropism[8];      // by king distance to the enemy king
-extern int KingShelter[10];      // by the shelter count 0..9
+extern int KnightMobility[9];   // by empty target squares
+extern int BishopMobility[14];  // by attacked squares, first blockers included
+extern int RookMobility[15];    // by attacked squares, own rooks seen through
+extern int QueenTropism[8];     // by king distance to the enemy king
+extern int KingShelter[10];     // by the shelter count 0..9
 extern const bool OutpostSquare[64];
 
 void InitEvaluation();

@@ -2,11 +2,12 @@
 // (material M, pawn record, passers, pieces, kings as End + Middle + Shelter), then the sign
 // for the side to move. Kings blend by the opponent's weight: (32 - PWo) * End / 32 + PWo * Mid / 32
 // + PWo * Shelter / 32, each product truncated on its own.
+#include "eval/evaluate.h"
+
 #include <gtest/gtest.h>
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "eval/evaluate.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The pawn-structure record: rearmost rows, passers, doubled and isolated/backward pawns, and the cache.
+#include "eval/pawns.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "board/board.h"
-#include "eval/pawns.h"
 
 namespace {
 

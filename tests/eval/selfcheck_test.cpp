@@ -1,4 +1,6 @@
 // The "eval" and "mt" commands: exact output, and the game position left as it was.
+#include "eval/selfcheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "board/notation.h"
 #include "eval/evaluate.h"
-#include "eval/selfcheck.h"
 
 namespace {
 

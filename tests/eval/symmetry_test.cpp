@@ -39,9 +39,9 @@ TEST(Symmetry, RandomPlayFromSeveralStarts) {
       "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5",
       "rnbqkbnr/ppp2ppp/4p3/3p4/2PP4/8/PP2PPPP/RNBQKBNR w KQkq - 0 3",
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-      "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1",     // pawn endings: the passer race
-      "2n1k3/pp3pp1/8/8/8/8/PP3PP1/2B1K3 b - - 0 1",   // minor pieces: the king-distance term
-      "r3k3/1P6/8/8/8/8/6p1/4K2R w - - 0 1",            // promotions on both sides
+      "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1",  // pawn endings: the passer race
+      "2n1k3/pp3pp1/8/8/8/8/PP3PP1/2B1K3 b - - 0 1",  // minor pieces: the king-distance term
+      "r3k3/1P6/8/8/8/8/6p1/4K2R w - - 0 1",          // promotions on both sides
   };
   std::mt19937 rng(20261220);
   int checked = 0, failures = 0;
@@ -90,10 +90,8 @@ TEST(Symmetry, HostilePositions) {
 // stay on the tables (the sanitizer build checks that) and give the same score every time.
 TEST(Symmetry, PositionsWithoutKingsStayInBounds) {
   const char* fens[] = {
-      "8/8/8/8/8/8/8/8 w - - 0 1",
-      "PPPPPPPP/pppppppp/8/8/8/8/PPPPPPPP/pppppppp w - - 0 1",
-      "4k3/3r4/8/8/8/8/8/8 w - - 0 1",
-      "QqQqQqQq/8/8/8/8/8/8/qQqQqQqQ b - - 0 1",
+      "8/8/8/8/8/8/8/8 w - - 0 1",     "PPPPPPPP/pppppppp/8/8/8/8/PPPPPPPP/pppppppp w - - 0 1",
+      "4k3/3r4/8/8/8/8/8/8 w - - 0 1", "QqQqQqQq/8/8/8/8/8/8/qQqQqQqQ b - - 0 1",
       "8/8/8/8/8/8/8/p6P b - - 0 1",
   };
   for (const char* fen : fens) {
