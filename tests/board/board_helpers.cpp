@@ -28,7 +28,7 @@ std::string FenOf(const Board& b) {
   return FEN(b, buffer);
 }
 
-testing::AssertionResult Consistent(const Board& b) {
+testing::AssertionResult Consistent(const Board& b, bool kings) {
   Bitboard bits[14] = {}, occ[2] = {};
   HashKey hash = b.side == BLACK ? SIDE_KEY : 0;
   uint32_t pawnHash = 0;
@@ -55,7 +55,7 @@ testing::AssertionResult Consistent(const Board& b) {
     if (occ[c] != b.occ[c]) return testing::AssertionFailure() << fen << ": occ[" << c << "]";
     if (material[c] != b.material[c]) return testing::AssertionFailure() << fen << ": material[" << c << "]";
     if (weight[c] != b.pieceWeight[c]) return testing::AssertionFailure() << fen << ": pieceWeight[" << c << "]";
-    if (count[KING | c] == 1 && kingSquare[c] != b.king[c])
+    if (kings && count[KING | c] == 1 && kingSquare[c] != b.king[c])
       return testing::AssertionFailure() << fen << ": king[" << c << "]";
   }
   if (hash != b.hash) return testing::AssertionFailure() << fen << ": hash";
@@ -64,7 +64,7 @@ testing::AssertionResult Consistent(const Board& b) {
   return testing::AssertionSuccess();
 }
 
-testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withCastled) {
+testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withCastled, bool kings) {
   std::string fa = FenOf(a), fb = FenOf(b);
   auto differs = [&](const char* what) { return testing::AssertionFailure() << what << ": " << fa << " | " << fb; };
   for (int sq = 0; sq < 64; sq++)
@@ -72,7 +72,7 @@ testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withC
   for (int p = 0; p < 14; p++)
     if (a.bits[p] != b.bits[p] || a.count[p] != b.count[p]) return differs("bits or count");
   for (int c = 0; c < 2; c++)
-    if (a.occ[c] != b.occ[c] || a.king[c] != b.king[c] || a.material[c] != b.material[c] ||
+    if (a.occ[c] != b.occ[c] || (kings && a.king[c] != b.king[c]) || a.material[c] != b.material[c] ||
         a.pieceWeight[c] != b.pieceWeight[c])
       return differs("occ, king, material or pieceWeight");
   int castleMask = withCastled ? 0xFF : 0x0F;

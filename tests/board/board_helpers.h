@@ -11,12 +11,14 @@
 Board FromFEN(const char* fen);
 std::string FenOf(const Board& b);
 
-// Recomputes bits, occ, keys, material, weights and counts from the piece array and compares; the king
-// squares too when each side has exactly one king.
-testing::AssertionResult Consistent(const Board& b);
+// Recomputes bits, occ, keys, material, weights and counts from the piece array and compares; with kings
+// also the king squares of the sides that have exactly one king. (With two kings of a colour, or after a
+// king was taken in a position where the side not to move stood in check, king[] names one of them or
+// the lost one.)
+testing::AssertionResult Consistent(const Board& b, bool kings = true);
 
-// Every field but the undo stack, and the castled bits unless withCastled.
-testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withCastled = true);
+// Every field but the undo stack, the castled bits unless withCastled, the king squares unless kings.
+testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withCastled = true, bool kings = true);
 
 std::vector<std::string> MoveTexts(const MoveList& list);
 std::string JoinedMoves(const MoveList& list);  // "e2e4 d2d4 ..." in list order
