@@ -51,6 +51,7 @@ void SearchTest::SetUp() {
 void SearchTest::SetPosition(const char* fen) {
   ASSERT_TRUE(SetFEN(searcher.board, fen));
   ReserveSearchLines();
+  searcher.nodes = 0;
 }
 
 Move SearchTest::ParseMove(Board& b, const char* text) {

@@ -14,7 +14,7 @@ class SearchTest : public testing::Test {
  protected:
   void SetUp() override;
 
-  // The search board set from FEN, with room reserved as the drivers do.
+  // The search board set from FEN, with room reserved as the drivers do, and no nodes counted.
   static void SetPosition(const char* fen);
   // Plays moves in coordinate text (or "null") on the search board.
   static void Play(Board& b, const char* moves);
