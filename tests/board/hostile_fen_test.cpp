@@ -108,7 +108,7 @@ TEST(HostileFen, TableOfCases) {
   };
   for (const std::string& fen : CASES) {
     SCOPED_TRACE(fen.substr(0, 80));
-    ExerciseFEN(fen, SANITIZED ? 1 : 2);
+    ExerciseFEN(fen, 2);
   }
 }
 
@@ -130,7 +130,7 @@ TEST(HostileFen, RandomTexts) {
 TEST(HostileFen, RandomPlacements) {
   std::mt19937 random(7);
   const char PIECES[] = "PNBRQKpnbrqk";
-  const int POSITIONS = SANITIZED ? 150 : 1500;
+  const int POSITIONS = SANITIZED ? 400 : 1500;
   for (int n = 0; n < POSITIONS; n++) {
     int density = 2 + random() % 30;
     std::string placement;
