@@ -66,8 +66,9 @@ void PollEpdTest(const char* line) {
 }  // namespace
 
 void PollInput() {
-  // Until the search has a move to play, input waits unread.
-  if (searcher.bestLine.empty()) return;
+  // Until the search has a move to play, input waits unread; once a stop is asked for, the rest
+  // waits for the command loop (a front end sends "stop" and its next commands together).
+  if (searcher.bestLine.empty() || searcher.stopRequested) return;
   if (!InputAvailable()) return;
   char line[INPUT_LINE_SIZE];
   if (InputClosed() || !ReadInputLine(line)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "session.h"
 
 // The engine plays itself through the xboard protocol (force, then "go" for the side to move) until
@@ -32,6 +34,7 @@ TEST(Game, SelfPlayThroughXboardHasOnlyLegalMoves) {
   }
   EXPECT_EQ(Fen(player), Fen(checker));
   EXPECT_TRUE(plies == 150 || !result.empty());
+  std::cout << "self-play: " << plies << " plies, " << (result.empty() ? "no result" : result) << "\n";
   player.Send("quit");
   checker.Send("quit");
   EXPECT_EQ(player.WaitExit(), 0);

@@ -29,7 +29,11 @@ TEST(EpdTest, MarksScoreAndKeptBoard) {
   engine.WriteFile("suite.epd", suite);
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"xboard", "force", "e2e4"});
-  std::string output = Exchange(engine, {"epdtest suite.epd 0.3"}, 60000);
+  // A ping would be dropped by the running test, so wait for its last score first.
+  engine.Send("epdtest suite.epd 0.3");
+  std::string output;
+  ASSERT_TRUE(engine.WaitFor("\nScore: 2 / 3\n", 60000, &output));
+  output += "\nScore: 2 / 3\n" + Exchange(engine, {});
 
   std::regex scores("\nScore: ([0-9]+) / ([0-9]+)\n<Sq\\. time> = ([0-9]+\\.[0-9]{6})\n\n");
   std::vector<std::string> blocks;  // the text of each position up to its score

@@ -24,9 +24,11 @@ std::string BestMove(const std::string& output) {
   return at == std::string::npos ? "" : output.substr(at + 9);
 }
 
-// The search output without what depends on the clock: times, rates and the current-move lines.
+// The search output without what depends on the clock: times, rates, the closing "info time" line
+// (printed only once a millisecond has passed) and the current-move lines.
 std::string WithoutTimes(const std::string& output) {
-  std::string text = std::regex_replace(output, std::regex(" (time|nps) [0-9]+"), "");
+  std::string text = std::regex_replace(output, std::regex("info time [^\n]*\n"), "");
+  text = std::regex_replace(text, std::regex(" (time|nps) [0-9]+"), "");
   return std::regex_replace(text, std::regex("info currmove [^\n]*\n"), "");
 }
 
@@ -117,7 +119,7 @@ TEST(Uci, NodeLimitIsDeterministic) {
     EngineProcess engine;
     ASSERT_TRUE(StartPiped(engine));
     Exchange(engine, {"uci", "position startpos moves e2e4"});
-    run = WithoutTimes(SearchOutput(engine, "go nodes 30000"));
+    run = WithoutTimes(SearchOutput(engine, "go nodes 100000"));
   }
   EXPECT_EQ(runs[0], runs[1]);
   EXPECT_FALSE(BestMove(runs[0]).empty()) << runs[0];

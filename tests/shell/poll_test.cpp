@@ -113,16 +113,21 @@ TEST_F(PollTest, OnlyMultiPvChangesDuringSearch) {
   }
 }
 
-// Before the search has a move, input stays unread for the command loop.
-TEST_F(PollTest, NothingIsReadWithoutAMove) {
-  Send("stop");
-  searcher.searchMode = SEARCH_THINK;
+// Before the search has a move, and once it has been told to stop, input stays unread for the
+// command loop: a front end's "stop" is often followed at once by its next commands.
+TEST_F(PollTest, InputWaitsWithoutAMoveOrAfterAStop) {
+  Send("new");
+  searcher.searchMode = SEARCH_ANALYZE;
   searcher.bestLine.clear();
   PollInput();
   EXPECT_FALSE(searcher.stopRequested);
-  EXPECT_TRUE(InputAvailable());
-  Poll(SEARCH_THINK);
+  searcher.bestLine = {1};
+  PollInput();
   EXPECT_TRUE(searcher.stopRequested);
+  Send("e2e4");
+  PollInput();
+  EXPECT_TRUE(pendingCommands.empty());
+  EXPECT_TRUE(InputAvailable());
 }
 
 // When the front end closes the pipe the search ends with its move, in every mode, and polling
