@@ -17,6 +17,9 @@ void Require(const testing::AssertionResult& result) {
   }
 }
 
+// With two kings of one colour (FEN text allows it) king[] names only one of them.
+bool kingsDefined = true;
+
 void TryEveryMove(Board& b, const MoveList& list) {
   for (int i = 0; i < list.size; i++) {
     Move mv = list.moves[i].mv;
@@ -26,11 +29,11 @@ void TryEveryMove(Board& b, const MoveList& list) {
     MoveToText(mv, text);
     SeeMove(b, mv);
     if (MakeMove(b, mv)) {
-      Require(Consistent(b));
+      Require(Consistent(b, kingsDefined));
       Evaluate(b, -50000, 50000);
       UnmakeMove(b);
     }
-    Require(SamePosition(before, b));
+    Require(SamePosition(before, b, true, kingsDefined));
   }
 }
 
@@ -45,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = FuzzText(data, size);
   Board b;
   if (!SetFEN(b, text.c_str())) return 0;
-  Require(Consistent(b));
+  kingsDefined = b.count[KW] <= 1 && b.count[KB] <= 1;
+  Require(Consistent(b, kingsDefined));
   char fen[128];
   FEN(b, fen);
   Evaluate(b, -50000, 50000);
@@ -66,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MakeNullMove(b);
   UnmakeNullMove(b);
   Mirror(b);
-  Require(Consistent(b));
+  Require(Consistent(b, kingsDefined));
   return 0;
 }
