@@ -23,6 +23,7 @@ void Perft(const Board& game, int depth, Board& work, MoveList* lists) {
     OutF("perft: depth must be at most %d\n", PERFT_MAX_DEPTH);
     return;
   }
+  if (depth < 1) depth = 1;
   work = game;
   int64_t start = NowMs();
   MoveList& list = lists[depth];
@@ -50,7 +51,7 @@ void Perft(const Board& game, int depth, Board& work, MoveList* lists) {
 }
 
 uint64_t PerftCount(Board& work, MoveList* lists, int depth) {
-  if (depth == 0) return 1;
+  if (depth <= 0) return 1;
   MoveList& list = lists[depth];
   GenAllMoves(list, work);
   uint64_t total = 0;

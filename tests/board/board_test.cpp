@@ -53,7 +53,8 @@ TEST(Fen, PlacementIsReadLeniently) {
     const char* written;
   };
   const Case CASES[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
       {"k3/8/8/8/8/8/8/7K w", "k7/8/8/8/8/8/8/7K w - -"},           // a short rank leaves the rest empty
       {"kkkkkkkkk/8/8/8/8/8/8/K7 w", "kkkkkkkk/k7/8/8/8/8/8/8 w - -"},  // an over-long rank runs on
       {"//k7//8/8/8/8/8/8/K7 w", "k7/8/8/8/8/8/8/K7 w - -"},        // '/' at the start of a row does nothing

@@ -8,7 +8,9 @@ std::string All(const char* fen) {
   return JoinedMoves(list);
 }
 
-bool Contains(const std::string& moves, const char* move) { return (" " + moves + " ").find(std::string(" ") + move + " ") != std::string::npos; }
+bool Contains(const std::string& moves, const char* move) {
+  return (" " + moves + " ").find(std::string(" ") + move + " ") != std::string::npos;
+}
 
 }  // namespace
 
