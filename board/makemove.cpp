@@ -53,7 +53,7 @@ bool MakeMove(Board& b, Move mv) {
       }
       b.ep = uint8_t(to - from == 16 || from - to == 16 ? (from + to) / 2 : NO_SQUARE);
       break;
-    case KING:
+    default:
       b.fifty++;
       b.ep = NO_SQUARE;
       RemovePiece(b, from);
@@ -70,17 +70,7 @@ bool MakeMove(Board& b, Move mv) {
         b.castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
       }
       PutPiece(b, to, piece);
-      b.king[c] = uint8_t(to);
-      break;
-    default:
-      b.fifty++;
-      b.ep = NO_SQUARE;
-      RemovePiece(b, from);
-      if (captured) {
-        b.fifty = 0;
-        RemovePiece(b, to);
-      }
-      PutPiece(b, to, piece);
+      if ((piece & ~1) == KING) b.king[c] = uint8_t(to);
       break;
   }
   b.castlings &= CASTLE_MASK[from] & CASTLE_MASK[to];

@@ -46,6 +46,32 @@ inline void AddPawnCaptures(MoveList& list, const Board& b, Square from, bool pr
   }
 }
 
+// Pushes, double pushes, promotions and captures of every pawn in turn, onto the squares of target.
+void AddPawnMoves(MoveList& list, const Board& b, Bitboard target) {
+  int side = b.side;
+  Bitboard enemies = b.occ[side ^ 1];
+  PawnRows rows = RowsFor(side);
+  for (Bitboard pawns = b.bits[PAWN | side]; pawns;) {
+    Square sq = PopLSB(pawns);
+    int row = Row(sq);
+    Square push = sq + rows.forward;
+    if (PushOnBoard(sq, rows.forward) && b.board[push] == NOPIECE) {
+      if (row == rows.startRow) {
+        Square twoAhead = push + rows.forward;
+        if (target & SINGLE[push]) Add(list, EncodeMove(sq, push, PAWN | side, 0, 0));
+        if (b.board[twoAhead] == NOPIECE && (target & SINGLE[twoAhead]))
+          Add(list, EncodeMove(sq, twoAhead, PAWN | side, 0, 0));
+      } else if (target & SINGLE[push]) {
+        if (row == rows.promotionRow)
+          AddPromotions(list, sq, push, side, 0);
+        else
+          Add(list, EncodeMove(sq, push, PAWN | side, 0, 0));
+      }
+    }
+    AddPawnCaptures(list, b, sq, row == rows.promotionRow, PAWN_ATTACKS[sq][side] & enemies & target);
+  }
+}
+
 // Only when the pawn that passed stands behind the empty target: a FEN may name any square.
 void AddEnPassant(MoveList& list, const Board& b) {
   if (b.ep == NO_SQUARE) return;
@@ -101,30 +127,13 @@ void AddPieceMoves(MoveList& list, const Board& b, Bitboard mask) {
 
 void GenAllMoves(MoveList& list, const Board& b) {
   list.size = 0;
-  int side = b.side;
-  Bitboard own = b.occ[side], enemies = b.occ[side ^ 1];
-  PawnRows rows = RowsFor(side);
-  for (Bitboard pawns = b.bits[PAWN | side]; pawns;) {
-    Square sq = PopLSB(pawns);
-    int row = Row(sq);
-    Square push = sq + rows.forward;
-    if (PushOnBoard(sq, rows.forward) && Empty(b, push)) {
-      if (row == rows.startRow) {
-        Add(list, EncodeMove(sq, push, PAWN | side, 0, 0));
-        if (Empty(b, push + rows.forward)) Add(list, EncodeMove(sq, push + rows.forward, PAWN | side, 0, 0));
-      } else if (row == rows.promotionRow) {
-        AddPromotions(list, sq, push, side, 0);
-      } else {
-        Add(list, EncodeMove(sq, push, PAWN | side, 0, 0));
-      }
-    }
-    AddPawnCaptures(list, b, sq, row == rows.promotionRow, PAWN_ATTACKS[sq][side] & enemies);
-  }
+  Bitboard own = b.occ[b.side];
+  AddPawnMoves(list, b, ~Bitboard(0));
   AddEnPassant(list, b);
   AddPieceMoves(list, b, ~own);
-  for (Bitboard kings = b.bits[KING | side]; kings;) {
+  for (Bitboard kings = b.bits[KING | b.side]; kings;) {
     Square sq = PopLSB(kings);
-    AddTargets(list, b, sq, KING | side, KING_ATTACKS[sq] & ~own);
+    AddTargets(list, b, sq, KING | b.side, KING_ATTACKS[sq] & ~own);
     AddCastlings(list, b, sq);
   }
 }
@@ -183,26 +192,7 @@ void GenCheckEvasions(MoveList& list, const Board& b) {
   Bitboard target = checkers;
   for (Bitboard c = checkers; c;) target |= BETWEEN[k][PopLSB(c)];
 
-  PawnRows rows = RowsFor(side);
-  for (Bitboard pawns = b.bits[PAWN | side]; pawns;) {
-    Square sq = PopLSB(pawns);
-    int row = Row(sq);
-    Square push = sq + rows.forward;
-    if (PushOnBoard(sq, rows.forward) && Empty(b, push)) {
-      bool pushBlocks = target & SINGLE[push];
-      if (row == rows.startRow) {
-        Square twoAhead = push + rows.forward;
-        if (pushBlocks) Add(list, EncodeMove(sq, push, PAWN | side, 0, 0));
-        if (Empty(b, twoAhead) && (target & SINGLE[twoAhead])) Add(list, EncodeMove(sq, twoAhead, PAWN | side, 0, 0));
-      } else if (pushBlocks) {
-        if (row == rows.promotionRow)
-          AddPromotions(list, sq, push, side, 0);
-        else
-          Add(list, EncodeMove(sq, push, PAWN | side, 0, 0));
-      }
-    }
-    AddPawnCaptures(list, b, sq, row == rows.promotionRow, PAWN_ATTACKS[sq][side] & enemies & target);
-  }
+  AddPawnMoves(list, b, target);
   AddEnPassant(list, b);
   AddPieceMoves(list, b, ~own & target);
 
