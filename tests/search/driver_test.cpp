@@ -1,0 +1,241 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "book/book.h"
+#include "search/driver.h"
+#include "search_fixture.h"
+
+namespace {
+
+class DriverTest : public SearchTest {
+ protected:
+  static std::string ThinkOutput(Board& game) {
+    return Capture([&] { Think(game); });
+  }
+  static std::string Fen(const Board& b) {
+    char text[128];
+    return FEN(b, text);
+  }
+  // depth and score of every thinking line printed, and how many carried a fail marker
+  struct Iterations {
+    std::vector<int> depths, scores;
+    int fails = 0;
+  };
+  static Iterations Parse(const std::string& output) {
+    Iterations it;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+      int depth, score, centis;
+      unsigned long long nodes;
+      if (line.size() < 38 || std::sscanf(line.c_str(), "%d %d %d %llu", &depth, &score, &centis, &nodes) != 4) continue;
+      it.depths.push_back(depth);
+      it.scores.push_back(score);
+      if (line.find_first_of("!?", 38) != std::string::npos) it.fails++;  // SAN has neither
+    }
+    return it;
+  }
+};
+
+TEST_F(DriverTest, FinishedGamesAreAnnouncedNotSearched) {
+  struct Case {
+    const char* fen;
+    const char* result;
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", "0-1 {Black mates}\n"},
+      {"3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "1-0 {White mates}\n"},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Draw: stalemate}\n"},
+      {"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", "1/2-1/2 {Draw: material}\n"},
+  };
+  for (const Case& c : cases) {
+    for (ProtocolMode mode : {MODE_CONSOLE, MODE_XBOARD, MODE_UCI}) {
+      protocolMode = mode;
+      Board game;
+      SetFEN(game, c.fen);
+      std::string before = Fen(game);
+      std::string expected = c.result;
+      if (mode == MODE_UCI) expected += "\nbestmove 0000\n";  // a UCI front end waits for an answer
+      EXPECT_EQ(ThinkOutput(game), expected) << c.fen;
+      EXPECT_EQ(Fen(game), before);
+      EXPECT_TRUE(game.undo.empty());
+    }
+  }
+}
+
+TEST_F(DriverTest, ThinkAnnouncesAndPlays) {
+  for (ProtocolMode mode : {MODE_CONSOLE, MODE_UCI}) {
+    protocolMode = mode;
+    Board game;
+    SetInitial(game);
+    SetLimits(0, 3, 0, 0, 0);
+    std::string output = ThinkOutput(game);
+    ASSERT_EQ(game.undo.size(), 1u);
+    char text[8];
+    std::string played = MoveToText(game.undo.back().mv, text);
+    EXPECT_EQ(played, MoveToText(searcher.bestLine[0], text));
+    if (mode == MODE_UCI) {
+      EXPECT_EQ(output.rfind("info multipv 1 depth 1 score cp ", 0), 0u) << output;
+      EXPECT_TRUE(output.ends_with("\nbestmove " + played + "\n")) << output;
+    } else {
+      std::string start = "\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n  1 ";
+      EXPECT_EQ(output.rfind(start, 0), 0u) << output;
+      EXPECT_TRUE(output.ends_with("\nmove " + played + "\n\n")) << output;
+      EXPECT_EQ(Parse(output).depths, (std::vector<int>{1, 2, 3}));
+    }
+  }
+}
+
+TEST_F(DriverTest, BookMoveWithoutSearch) {
+  Board game;
+  SetInitial(game);
+  BookAdd(Key(game), 1);
+  Board after = game;
+  Play(after, "e2e4");
+  BookAdd(Key(after), 7);
+  std::string output = ThinkOutput(game);
+  book.nodes.clear();
+  EXPECT_EQ(output, "\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n 0 0 0 0      (e4 100%)\n\nmove e2e4\n\n");
+  EXPECT_EQ(searcher.nodes, 0u);
+  EXPECT_EQ(Fen(game), Fen(after));
+}
+
+// Under a clock with time to spare each failed window buys half the hard time again, until the
+// clock holds no more than ten times the hard limit.
+TEST_F(DriverTest, FailedWindowsExtendTheTime) {
+  SetClock(60000);
+  struct Step {
+    int hardMs, softMs;
+  } steps[] = {{4500, 3000}, {6750, 5250}, {6750, 5250}};
+  for (const Step& step : steps) {
+    ExtendTimeAfterFail();
+    EXPECT_EQ(searcher.hardMs, step.hardMs);
+    EXPECT_EQ(searcher.softMs, step.softMs);
+  }
+  SetLimits(2500, 0, 0, 2500, 2500);  // "st 2.5": a fixed time per move is never extended
+  ExtendTimeAfterFail();
+  EXPECT_EQ(searcher.hardMs, 2500);
+  EXPECT_EQ(searcher.softMs, 2500);
+
+  // In a real search: WAC.011 fails high at depths 1 and 2 and low at depth 4.
+  Board game;
+  SetFEN(game, "r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1");
+  SetClock(60000);
+  searcher.depthLimit = 5;
+  Iterations it = Parse(ThinkOutput(game));
+  EXPECT_EQ(it.fails, 3);
+  EXPECT_EQ(it.depths, (std::vector<int>{1, 1, 2, 2, 3, 4, 4, 5})) << "a failed window shows the depth before it";
+  EXPECT_EQ(searcher.hardMs, 6750);
+  EXPECT_EQ(searcher.softMs, 5250);
+}
+
+// 32765 at iteration 3 is a mate within reach: no fourth iteration, even without any limit.
+TEST_F(DriverTest, MateWithinReachStops) {
+  Board game;
+  SetFEN(game, "r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1");
+  std::string output = ThinkOutput(game);
+  Iterations it = Parse(output);
+  EXPECT_EQ(it.depths, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(it.scores.back(), 32765);
+  EXPECT_NE(output.find("1. Qxh7+ Kxh7 2. hxg6# {+Mate in 2} \n"), std::string::npos) << output;
+  EXPECT_NE(output.find("\nmove h6h7\n"), std::string::npos);
+}
+
+TEST_F(DriverTest, MultiPvReportsSeveralRootMoves) {
+  protocolMode = MODE_UCI;
+  Board game;
+  SetInitial(game);
+  SetLimits(0, 2, 0, 0, 0);
+  searcher.multiPV = 3;
+  std::string output = ThinkOutput(game);
+  for (const char* line : {"info multipv 1 depth 2 ", "info multipv 2 depth 2 ", "info multipv 3 depth 2 "})
+    EXPECT_NE(output.find(line), std::string::npos) << line;
+  EXPECT_EQ(output.find("info multipv 4"), std::string::npos);
+  SetFEN(game, "k7/8/8/8/7p/8/r6P/7K w - - 0 1");  // two root moves for three lines
+  searcher.multiPV = 3;
+  Clear(searcher.table);
+  output = ThinkOutput(game);
+  EXPECT_NE(output.find("info multipv 2 depth 2 "), std::string::npos) << output;
+  EXPECT_EQ(output.find("info multipv 3 depth 2 "), std::string::npos);
+}
+
+TEST_F(DriverTest, AnalyzeSearchesEvenAMatedPosition) {
+  Board game;
+  SetFEN(game, "6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1");
+  SetLimits(60000, 4, 100, 3000, 1500);
+  Iterations it = Parse(Capture([&] { Analyze(game); }));
+  ASSERT_EQ(it.depths.size(), 63u) << "no limit acts in analysis";
+  EXPECT_EQ(it.depths.back(), 63);
+  EXPECT_EQ(it.scores.back(), -MATE_SCORE);
+  EXPECT_EQ(searcher.hardMs, 0) << "analysis clears the limits";
+  EXPECT_TRUE(game.undo.empty());
+}
+
+// Fixed-depth searches from fresh state: any change to these numbers changed the search.
+// The 32-bit build must give the same.
+TEST_F(DriverTest, Signature) {
+  struct Case {
+    const char* fen;
+    int depth;
+    uint64_t nodes;
+    int score;
+    const char* move;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 8, 161960, 6, "d2d3"},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 7, 58550, 23, "b1c3"},
+      {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 6, 2631, 32765, "g3g6"},
+      {"r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1", 7, 15489, 481, "f3c6"},
+      {"r4rk1/1b2qppp/p1n1p3/1p6/3P4/P1NQ1N2/1P3PPP/R4RK1 b - - 0 16", 7, 80085, 8, "c6a5"},
+      {"8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", 12, 105253, 635, "a2c4"},
+      {"8/5pk1/6p1/8/3R4/6P1/5PK1/3r4 b - - 0 40", 10, 79713, 693, "d1d4"},
+      {"4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1", 9, 122075, 1289, "b7b8q"},
+  };
+  for (int round = 0; round < 2; round++) {  // the second round catches state leaking between searches
+    for (const Case& c : cases) {
+      Clear(searcher.table);
+      Board game;
+      SetFEN(game, c.fen);
+      SetLimits(0, c.depth, 0, 0, 0);
+      Iterations it = Parse(ThinkOutput(game));
+      char text[8];
+      std::string move = game.undo.empty() ? "" : MoveToText(game.undo.back().mv, text);
+      int score = it.scores.empty() ? 0 : it.scores.back();
+      EXPECT_TRUE(searcher.nodes == c.nodes && score == c.score && move == c.move)
+          << "{\"" << c.fen << "\", " << c.depth << ", " << searcher.nodes << ", " << score << ", \"" << move << "\"},";
+    }
+  }
+}
+
+// When the front end goes away mid-search the move found so far is announced; analysis ends.
+TEST_F(DriverTest, EndOfInputEndsTheSearch) {
+  auto closeInput = [] {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+  };
+  EXPECT_EXIT(
+      {
+        closeInput();
+        protocolMode = MODE_UCI;
+        Board game;
+        SetInitial(game);
+        SetLimits(0, 0, 0, 0, 0);
+        Think(game);
+        std::exit(game.undo.size() == 1 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        closeInput();
+        Board game;
+        SetInitial(game);
+        Analyze(game);
+        std::exit(searcher.iterDepth < MAX_PLY ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
