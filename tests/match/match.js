@@ -30,6 +30,8 @@ function usage() {
   --sf-elo N           Stockfish UCI_Elo (default 1500); --sf-skill N uses Skill Level instead
   --phalanx-easy N     Phalanx easy level 0..100 (default 0)
   --first-opening N    index of the first opening used (default 0)
+  --tarvik-ini TEXT    write TEXT as Tarvik.ini in Tarvik's working directory, lines split at ';'
+                       (e.g. "UCI_LimitStrength 1;UCI_Elo 1600" plays through the strength throttle)
   --peer-cmd PATH      run this program in place of the peer (its protocol stays), for the harness's own tests
   --pv-fatal           count bad principal variations as faults of Tarvik
   --transcripts all    keep the protocol transcript of every game, not only of games with a fault
@@ -40,7 +42,7 @@ function parseArgs(argv) {
   const o = {
     engine: DEFAULT_ENGINE, games: 4, pairings: 'xboard:fairymax,uci:stockfish', tc: '1+0.1',
     out: 'match-out', concurrency: 1, maxPlies: 300, hangMargin: 5000, sfElo: 1500, sfSkill: null,
-    phalanxEasy: 0, firstOpening: 0, peerCmd: null, pvFatal: false, transcripts: 'faults', quiet: false,
+    phalanxEasy: 0, firstOpening: 0, peerCmd: null, tarvikIni: null, pvFatal: false, transcripts: 'faults', quiet: false,
   };
   const num = (v, name) => {
     const n = Number(v);
@@ -67,6 +69,7 @@ function parseArgs(argv) {
       case '--phalanx-easy': o.phalanxEasy = num(next(), a); break;
       case '--first-opening': o.firstOpening = num(next(), a); break;
       case '--peer-cmd': o.peerCmd = next(); break;
+      case '--tarvik-ini': o.tarvikIni = next(); break;
       case '--pv-fatal': o.pvFatal = true; break;
       case '--transcripts': o.transcripts = next(); break;
       case '--quiet': o.quiet = true; break;
@@ -184,7 +187,8 @@ function canMate(chess, color) {
 // Engine process with a line reader and one waiter at a time
 
 class EngineProcess {
-  constructor(name, cmd, args, transcript, t0) {
+  constructor(name, cmd, args, transcript, t0, files) {
+    this.files = files || {};
     this.name = name;
     this.cmd = cmd;
     this.args = args;
@@ -198,6 +202,7 @@ class EngineProcess {
 
   start() {
     this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-match-'));
+    for (const [name, text] of Object.entries(this.files)) fs.writeFileSync(path.join(this.dir, name), text);
     this.proc = spawn(this.cmd, this.args, { cwd: this.dir, stdio: ['pipe', 'pipe', 'pipe'] });
     this.proc.stdin.on('error', () => {});
     this.proc.on('error', (e) => this.onExit(null, null, e.message));
@@ -282,7 +287,7 @@ class Player {
   constructor(spec, o, transcript, t0) {
     this.spec = spec; // { label, proto, cmd, args, options, isTarvik }
     this.o = o;
-    this.proc = new EngineProcess(spec.label, spec.cmd, spec.args, transcript, t0);
+    this.proc = new EngineProcess(spec.label, spec.cmd, spec.args, transcript, t0, spec.files);
     this.notes = []; // non-fatal findings of this side: [kind, detail]
     this.claims = [];
   }
@@ -550,8 +555,9 @@ async function playGame(o, plan) {
   const transcript = [];
   const peer = PEERS[plan.pairing.peer];
   const tarvikSpec = {
-    label: `Tarvik-${plan.pairing.proto}`, proto: plan.pairing.proto, cmd: o.engine, args: [], isTarvik: true,
-    options: [['Hash', '16']],
+    label: `Tarvik-${plan.pairing.proto}${o.tarvikIni ? '-ini' : ''}`, proto: plan.pairing.proto, cmd: o.engine,
+    args: [], isTarvik: true, options: [['Hash', '16']],
+    files: o.tarvikIni ? { 'Tarvik.ini': o.tarvikIni.split(';').map((l) => l.trim() + '\n').join('') } : {},
   };
   const peerSpec = {
     label: peer.label(o), proto: peer.proto, cmd: o.peerCmd || peer.cmd, args: peer.args(o), isTarvik: false,
@@ -738,7 +744,7 @@ function gameLine(rec) {
 }
 
 function summarize(o, recs) {
-  const s = { games: recs.length, tc: o.tc, engine: o.engine, tarvik: {}, peerFaults: {}, notes: {}, byPeer: {} };
+  const s = { games: recs.length, tc: o.tc, engine: o.engine, tarvikIni: o.tarvikIni, tarvik: {}, peerFaults: {}, notes: {}, byPeer: {} };
   for (const k of FAULT_KINDS) { s.tarvik[k] = 0; s.peerFaults[k] = 0; }
   for (const k of NOTE_KINDS) s.notes[k] = 0;
   for (const r of recs) {
@@ -756,7 +762,7 @@ function summarize(o, recs) {
   }
   s.tarvikFaultGames = recs.filter((r) => r.faults.some((f) => f.side === 'tarvik')).map((r) => r.index + 1);
   const lines = [
-    `games ${s.games} at ${s.tc}, engine ${s.engine}`,
+    `games ${s.games} at ${s.tc}, engine ${s.engine}${o.tarvikIni ? `, Tarvik.ini "${o.tarvikIni}"` : ''}`,
     `Tarvik faults: ${FAULT_KINDS.map((k) => `${k} ${s.tarvik[k]}`).join(', ')}`,
     `Tarvik notes:  ${Object.entries(s.notes).map(([k, v]) => `${k} ${v}`).join(', ')}`,
     `peer faults:   ${FAULT_KINDS.map((k) => `${k} ${s.peerFaults[k]}`).join(', ')}`,
