@@ -6,6 +6,7 @@
 
 // The engine plays itself through the xboard protocol (force, then "go" for the side to move) until
 // mate, a draw it announces, or 150 plies; a second engine checks that every move is legal.
+// White searches deeper than Black, so the game has a winner more often than a repetition.
 TEST(Game, SelfPlayThroughXboardHasOnlyLegalMoves) {
   EngineProcess player, checker;
   ASSERT_TRUE(StartPiped(player));
@@ -13,13 +14,13 @@ TEST(Game, SelfPlayThroughXboardHasOnlyLegalMoves) {
   const std::string FEATURES =
       "\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n";
   ASSERT_EQ(Exchange(player, {"xboard", "protover 2"}), FEATURES);
-  Exchange(player, {"new", "sd 3"});
+  Exchange(player, {"new"});
   Exchange(checker, {"xboard", "new", "force"});
 
   int plies = 0;
   std::string result;
   while (plies < 150) {
-    Exchange(player, {"force"});
+    Exchange(player, {"force", plies % 2 == 0 ? "sd 4" : "sd 2"});
     player.Send("go");
     int which;
     std::string line = player.WaitForAnyLine({"move ", "1-0", "0-1", "1/2-1/2"}, which, 30000);
