@@ -19,9 +19,12 @@ function rand(n) {
 }
 
 function apply(text) {
-  const m = chess.moves({ verbose: true }).find((x) => x.from + x.to + (x.promotion || '') === text);
-  if (m) chess.move(m);
-  return !!m;
+  try {
+    chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
+    return true;
+  } catch (e) {
+    return false;
+  }
 }
 
 function reply(uci) {
@@ -36,7 +39,7 @@ function reply(uci) {
       case 'crash': return process.exit(3);
       case 'hang': return undefined;
       case 'garbage': return say('zz99');
-      case 'slow': return setTimeout(() => { if (!uci) chess.move(m); say(text); }, 2500);
+      case 'slow': return setTimeout(() => { if (!uci) chess.move(m); say(text); }, 3000);
       case 'badpv':
         out(uci ? 'info depth 1 score cp 0 pv a1a1' : '  1         0        0            10  1. a1a1');
         break;

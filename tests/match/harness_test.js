@@ -64,6 +64,9 @@ test('UCI info lines: pv checked move by move, stray output reported', () => {
   assert.strictEqual(checkUciInfo(START, 'info currmove e2e4 currmovenumber 1'), null);
   assert.strictEqual(checkUciInfo(START, 'info depth 2 pv e2e4 e2e4')[0], 'badpv');
   assert.strictEqual(checkUciInfo(START, 'move e2e4')[0], 'stray');
+  const fool = 'rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2';
+  assert.strictEqual(checkUciInfo(fool, 'info depth 1 score mate 1 time 0 nodes 5 pv d8h4 '), null);
+  assert.strictEqual(checkUciInfo(fool, 'info depth 1 score mate 1 time 0 nodes 5 pv d8g5 ')[0], 'badpv');
 });
 
 // Whole games: the stand-in plays Tarvik's part with one fault on its third move, a clean stand-in the peer's.
@@ -81,8 +84,8 @@ function run(fault, pairing, extra = []) {
   let status = 0;
   try {
     execFileSync(process.execPath, [path.join(here, 'match.js'), '--engine', wrapper(fault), '--peer-cmd',
-      wrapper('none'), '--pairings', pairing, '--games', '1', '--tc', '1+0.1', '--max-plies', '40',
-      '--hang-margin', '1500', '--quiet', '--out', out, ...extra], { stdio: 'pipe' });
+      wrapper('none'), '--pairings', pairing, '--games', '1', '--tc', '2+0.1', '--max-plies', '40',
+      '--hang-margin', '2500', '--quiet', '--out', out, ...extra], { stdio: 'pipe' });
   } catch (e) {
     status = e.status;
   }

@@ -345,10 +345,17 @@ function checkUciInfo(fen, line) {
   const i = words.indexOf('pv');
   if (i < 0) return null;
   const c = new Chess(fen);
-  for (const w of words.slice(i + 1)) {
+  const pv = words.slice(i + 1);
+  const mi = words.indexOf('mate');
+  const mateIn = mi >= 0 ? Number(words[mi + 1]) : 0;
+  for (const [k, w] of pv.entries()) {
     const m = findMove(c, w);
     if (!m) return ['badpv', `pv move ${w} is illegal in ${c.fen()} (line "${line}")`];
     c.move(m);
+    // A mate announced for the side to move must be on the board once the line has run its length.
+    if (mateIn > 0 && k === 2 * mateIn - 2 && !c.isCheckmate()) {
+      return ['badpv', `mate in ${mateIn} announced, but the pv does not mate (line "${line}")`];
+    }
   }
   return null;
 }
