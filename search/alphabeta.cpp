@@ -69,6 +69,7 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // Null move, principal-variation nodes included
   if (NullMoveAllowed(b, depth, inCheck, isNull)) {
     MakeNullMove(b);
+    PrefetchSlot(s.table, Key(b));
     int v = -AlphaBeta(-beta, -beta + 1, depth - 4, ply + 1, true);
     UnmakeNullMove(b);
     if (v >= beta) return beta;
@@ -90,6 +91,7 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     PickNext(list, i);
     Move mv = list.moves[i].mv;
     if (!MakeMove(b, mv)) continue;
+    PrefetchSlot(s.table, Key(b));
     legal++;
     int piece = MovePiece(mv);
     Square to = To(mv);

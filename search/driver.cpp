@@ -213,6 +213,7 @@ int SearchRoot(int alpha, int beta, int depth) {
     PickNext(list, i);
     Move mv = list.moves[i].mv;
     if (!MakeMove(b, mv)) continue;
+    PrefetchSlot(s.table, Key(b));
     legal++;
     int piece = MovePiece(mv);
     Square to = To(mv);

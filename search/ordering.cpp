@@ -74,6 +74,15 @@ int SeeMove(const Board& b, Move mv) {
   return std::min(gain, reply);
 }
 
+// The opponent stops the exchange where it suits him, so the mover keeps at least gain minus
+// the value of what stands on the square.
+bool SeeLoses(const Board& b, Move mv) {
+  int standing = Promotion(mv) != 0 ? Promotion(mv) : MovePiece(mv);
+  int gain = SEE_VALUE[Captured(mv)] + (Promotion(mv) != 0 ? SEE_VALUE[standing] - 100 : 0);
+  if (gain - SEE_VALUE[standing] >= 0) return false;
+  return SeeMove(b, mv) < 0;
+}
+
 void ScoreMoves(MoveList& list, Move hashMove, int ply) {
   Move mateKiller = searcher.mateKillers[ply], killer = searcher.killers[ply];
   for (int i = 0; i < list.size; i++) {

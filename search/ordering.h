@@ -13,6 +13,8 @@ extern const int SEE_VALUE[14];  // VALUE with the king made dear
 
 // Expected material balance of mv for its mover; pins and checks are ignored.
 int SeeMove(const Board& b, Move mv);
+// SeeMove(b, mv) < 0, skipping the exchange when the victim is worth at least the capturer.
+bool SeeLoses(const Board& b, Move mv);
 // Best result for side, which may stop at stand or capture the piece worth onSquare on sq.
 int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied);
 

@@ -49,7 +49,7 @@ int Quiescence(int alpha, int beta, int ply, int qdepth) {
   for (int i = 0; i < list.size; i++) {
     PickNext(list, i);
     Move mv = list.moves[i].mv;
-    if (!inCheck && SeeMove(b, mv) < 0) continue;
+    if (!inCheck && SeeLoses(b, mv)) continue;
     if (!MakeMove(b, mv)) continue;
     legal++;
     int v = -Quiescence(-beta, -alpha, ply + 1, qdepth + 1);

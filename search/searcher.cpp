@@ -55,8 +55,8 @@ void ReserveSearchLines() {
   for (auto& line : searcher.pv) line.reserve(MAX_PLY + 1);
   for (auto& root : searcher.rootLines) root.line.reserve(MAX_PLY + 1);
   searcher.bestLine.reserve(MAX_PLY + 1);
-  // every ply of the tree, null moves included, pushes one undo record
-  searcher.board.undo.reserve(searcher.board.undo.size() + MAX_PLY + 1);
+  // every ply of the tree, null moves included, pushes one undo record; SAN output tries one more
+  searcher.board.undo.reserve(searcher.board.undo.size() + MAX_PLY + 8);
 }
 
 void ClearHistory() {

@@ -7,6 +7,10 @@
 
 #include "shell/console.h"
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr double FALLBACK_MB = 1.0;
@@ -22,9 +26,22 @@ bool EntryCount(double megabytes, int32_t& count) {
   return true;
 }
 
+// Every probe lands on a random page: huge pages spare it most of the page walks. Where the
+// system has no such advice nothing changes.
+void AdviseHugePages([[maybe_unused]] void* memory, [[maybe_unused]] size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  constexpr uintptr_t PAGE = 4096;
+  uintptr_t start = (uintptr_t(memory) + PAGE - 1) & ~(PAGE - 1);
+  uintptr_t end = (uintptr_t(memory) + bytes) & ~(PAGE - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
 HashEntry* Allocate(double megabytes, int32_t& count) {
   if (!EntryCount(megabytes, count)) return nullptr;
-  return static_cast<HashEntry*>(std::calloc(size_t(count), sizeof(HashEntry)));
+  void* memory = std::calloc(size_t(count), sizeof(HashEntry));
+  if (memory != nullptr) AdviseHugePages(memory, size_t(count) * sizeof(HashEntry));
+  return static_cast<HashEntry*>(memory);
 }
 
 void Install(TransTable& tt, HashEntry* entries, int32_t count) {

@@ -24,6 +24,10 @@ struct TransTable {
   uint64_t reciprocal = 0;  // floor((2^64 - 1) / count): the slot without a 64-bit division
 };
 
+// Starts loading the slot of a position the search is about to enter; an entry may straddle
+// two cache lines.
+inline void PrefetchSlot(const TransTable& tt, HashKey key);
+
 bool Resize(TransTable& tt, double megabytes);  // false (old table kept) when the new size cannot be had
 void Clear(TransTable& tt);
 void NewSearch(TransTable& tt);
@@ -64,4 +68,10 @@ inline uint32_t SlotOf(const TransTable& tt, HashKey key) {
   uint64_t count = uint64_t(tt.count);
   uint64_t rest = key - MulHigh64(key, tt.reciprocal) * count;
   return uint32_t(rest >= count ? rest - count : rest);
+}
+
+inline void PrefetchSlot(const TransTable& tt, HashKey key) {
+  const char* entry = reinterpret_cast<const char*>(&tt.entries[SlotOf(tt, key)]);
+  __builtin_prefetch(entry);
+  __builtin_prefetch(entry + sizeof(HashEntry) - 1);
 }

@@ -31,7 +31,15 @@ TEST_F(OrderingTest, ExchangeValues) {
     SetPosition(c.fen);
     Move mv = ParseMove(searcher.board, c.move);
     EXPECT_EQ(SeeMove(searcher.board, mv), c.value) << c.fen << " " << c.move;
+    EXPECT_EQ(SeeLoses(searcher.board, mv), c.value < 0) << c.fen << " " << c.move;
   }
+  // the shortcut for a victim worth the capturer agrees with the full exchange everywhere
+  SetPosition("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1QBPPP/R3KB1R w KQ - 0 9");
+  MoveList list;
+  GenCaptures(list, searcher.board);
+  GenChecks(list, searcher.board);
+  for (int i = 0; i < list.size; i++)
+    EXPECT_EQ(SeeLoses(searcher.board, list.moves[i].mv), SeeMove(searcher.board, list.moves[i].mv) < 0);
 }
 
 // Captures by victim then attacker, the killers, then the history ratio.
