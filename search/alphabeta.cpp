@@ -39,7 +39,7 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   NodeChecks();
   if (ply >= MAX_PLY) return 0;
 
-  // Draws: a repetition found by scanning past a null move is no repetition
+  // Draws; right below a null move no repetition is claimed
   if (IsDrawByMaterial(b)) return 0;
   if (!isNull && IsRepetition(b)) return 0;
 
