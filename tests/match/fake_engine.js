@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // A stand-in engine for the harness's own tests: plays random legal moves over xboard or UCI and, when asked
-// on the command line, commits one fault on its third move: illegal, crash, hang, slow, garbage, badpv, desync.
+// on the command line, commits one fault on its third move: illegal, crash, hang, slow, garbage, twice, badpv, desync.
 'use strict';
 
 const readline = require('readline');
@@ -39,6 +39,7 @@ function reply(uci) {
       case 'crash': return process.exit(3);
       case 'hang': return undefined;
       case 'garbage': return say('zz99');
+      case 'twice': say(text); break;
       case 'slow': return setTimeout(() => { if (!uci) chess.move(m); say(text); }, 3000);
       case 'badpv':
         out(uci ? 'info depth 1 score cp 0 pv a1a1' : '  1         0        0            10  1. a1a1');

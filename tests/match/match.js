@@ -195,6 +195,7 @@ class EngineProcess {
     this.transcript = transcript;
     this.t0 = t0;
     this.waiter = null;
+    this.unasked = []; // moves printed while nobody waited for one
     this.exited = null;
     this.quitting = false;
     this.hook = null;
@@ -226,6 +227,7 @@ class EngineProcess {
     const t = this.chunkT;
     this.log('<', line);
     if (this.hook) this.hook(line);
+    if (!this.waiter && /^(move|bestmove)\s/.test(line.trim())) this.unasked.push(line.trim());
     const w = this.waiter;
     if (w && w.pred(line)) {
       this.waiter = null;
@@ -668,6 +670,12 @@ async function playGame(o, plan) {
         lose(mover, `${mover.spec.label} illegal move ${r.text}`);
         break;
       }
+      const unasked = [white, black].find((pl) => pl.proc.unasked.length);
+      if (unasked) {
+        fault(unasked, new Fault('protocol', `printed "${unasked.proc.unasked[0]}" without being asked for a move`));
+        lose(unasked, `${unasked.spec.label} protocol error`);
+        break;
+      }
       clock[side] += o.incMs;
       lastMove = chess.move(m);
       game.moves.push(r.text);
@@ -682,6 +690,11 @@ async function playGame(o, plan) {
   }
 
   // Both sides must still answer and leave cleanly.
+  for (const pl of [white, black]) {
+    if (pl.proc.unasked.length && !rec.faults.some((f) => f.kind === 'protocol' && f.side === (pl.spec.isTarvik ? 'tarvik' : 'peer'))) {
+      fault(pl, new Fault('protocol', `printed "${pl.proc.unasked[0]}" without being asked for a move`));
+    }
+  }
   for (const pl of [white, black]) {
     const already = rec.faults.some((f) => f.side === (pl.spec.isTarvik ? 'tarvik' : 'peer'));
     if (setupDone && !already && !pl.proc.exited) {
