@@ -144,14 +144,21 @@ const OPENINGS = [
 
 const MOVE_RE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
 
-// The move that coordinate text names, or null. A promotion needs its letter and nothing else may carry one.
+// The move that coordinate text names, as chess.js takes it, or null. A promotion needs its letter and nothing
+// else may carry one (chess.js would drop a stray letter). Tried by making it: listing verbose moves is slow.
 function findMove(chess, text) {
   if (!MOVE_RE.test(text)) return null;
-  const from = text.slice(0, 2), to = text.slice(2, 4), promo = text[4];
-  for (const m of chess.moves({ verbose: true })) {
-    if (m.from === from && m.to === to && m.promotion === promo) return m;
+  const from = text.slice(0, 2), to = text.slice(2, 4), promotion = text[4];
+  const piece = chess.get(from);
+  const promoting = !!piece && piece.type === 'p' && (to[1] === '8' || to[1] === '1');
+  if (promoting !== !!promotion) return null;
+  try {
+    chess.move({ from, to, promotion });
+  } catch (e) {
+    return null;
   }
-  return null;
+  chess.undo();
+  return { from, to, promotion };
 }
 
 // chess.js writes the en-passant square only when a capture is possible; the engine always writes it after a
@@ -186,6 +193,8 @@ function canMate(chess, color) {
 // ---------------------------------------------------------------------------------------------------------------
 // Engine process with a line reader and one waiter at a time
 
+const liveEngines = new Set();
+
 class EngineProcess {
   constructor(name, cmd, args, transcript, t0, files) {
     this.files = files || {};
@@ -205,6 +214,7 @@ class EngineProcess {
     this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-match-'));
     for (const [name, text] of Object.entries(this.files)) fs.writeFileSync(path.join(this.dir, name), text);
     this.proc = spawn(this.cmd, this.args, { cwd: this.dir, stdio: ['pipe', 'pipe', 'pipe'] });
+    liveEngines.add(this);
     this.proc.stdin.on('error', () => {});
     this.proc.on('error', (e) => this.onExit(null, null, e.message));
     this.proc.on('exit', (code, signal) => this.onExit(code, signal));
@@ -239,6 +249,7 @@ class EngineProcess {
   onExit(code, signal, error) {
     if (this.exited) return;
     this.exited = { code, signal, error, t: performance.now() };
+    liveEngines.delete(this);
     this.log('!', `exit code=${code} signal=${signal}${error ? ' error=' + error : ''}`);
     const w = this.waiter;
     if (w) {
@@ -818,6 +829,23 @@ async function main() {
 
   const recs = [];
   let next = 0;
+  const finish = () => {
+    recs.sort((a, b) => a.index - b.index);
+    const s = summarize(o, recs);
+    fs.writeFileSync(path.join(o.out, 'summary.txt'), s.text);
+    const { text, ...json } = s;
+    fs.writeFileSync(path.join(o.out, 'summary.json'), JSON.stringify(json, null, 2) + '\n');
+    process.stdout.write(text);
+    return s.tarvikFaultGames.length ? 1 : 0;
+  };
+  // Stopping a soak early keeps what it found: the games in progress are dropped, the finished ones summed up.
+  for (const sig of ['SIGINT', 'SIGTERM']) {
+    process.on(sig, () => {
+      for (const e of liveEngines) { e.kill(); e.cleanup(); }
+      process.stdout.write(`stopped by ${sig} after ${recs.length} games\n`);
+      process.exit(finish());
+    });
+  }
   const worker = async () => {
     while (next < o.games) {
       const plan = gamePlan(o, next++);
@@ -836,13 +864,7 @@ async function main() {
     }
   };
   await Promise.all(Array.from({ length: Math.max(1, o.concurrency) }, worker));
-  recs.sort((a, b) => a.index - b.index);
-  const s = summarize(o, recs);
-  fs.writeFileSync(path.join(o.out, 'summary.txt'), s.text);
-  const { text, ...json } = s;
-  fs.writeFileSync(path.join(o.out, 'summary.json'), JSON.stringify(json, null, 2) + '\n');
-  process.stdout.write(text);
-  process.exit(s.tarvikFaultGames.length ? 1 : 0);
+  process.exit(finish());
 }
 
 if (require.main === module) {
