@@ -172,19 +172,18 @@ bool NextLine(char* line) {
 
 }  // namespace
 
-bool HandleCommandLine(const char* line) {
+void HandleCommandLine(const char* line) {
   if (Move move = MoveFromText(line, gameBoard)) {
     if (MakeMove(gameBoard, move) && !forceMode) Think(gameBoard);
-    return true;
+    return;
   }
   for (const Command& command : COMMANDS) {
     if (IsCommand(line, command.name, command.minLength)) {
       command.handler(line);
-      return true;
+      return;
     }
   }
   if (protocolMode == MODE_CONSOLE) OutF("Unknown command: %s\n", line);
-  return false;
 }
 
 void CommandLoop() {

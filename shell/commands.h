@@ -13,5 +13,5 @@ extern bool forceMode;
 [[noreturn]] void QuitProgram();  // exit status 0
 
 // One turn of the loop for a line already read: a move of the game position, else the first
-// command of the table that the line's first word abbreviates. False when nothing matched.
-bool HandleCommandLine(const char* line);
+// command of the table that the line's first word abbreviates.
+void HandleCommandLine(const char* line);

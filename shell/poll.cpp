@@ -1,6 +1,5 @@
 #include "shell/poll.h"
 
-#include "board/makemove.h"
 #include "board/notation.h"
 #include "search/searcher.h"
 #include "shell/commands.h"

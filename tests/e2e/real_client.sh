@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The engine under a real client: xboard's own match mode under Xvfb, with the engine behind polyglot
-# (UCI to xboard adaptor), first against itself and then against an independent engine (fairymax,
-# when installed). xboard checks every move and the clocks; the test fails on a game that does not
-# end on the board (illegal move, time forfeit, a crash or a hang).
+# (UCI to xboard adaptor) against itself through polyglot, against itself speaking xboard directly,
+# and against an independent engine (fairymax, when installed). xboard checks every move and the
+# clocks; the test fails on a game that does not end on the board (illegal move, time forfeit, a
+# crash or a hang).
 # Usage: real_client.sh ENGINE. Exits 77 (skipped) when xboard, polyglot or xvfb-run is missing.
 set -uo pipefail
 engine=$(readlink -f "${1:?usage: real_client.sh ENGINE}")
@@ -17,6 +18,9 @@ done
 
 work=$(mktemp -d /tmp/tarvik_client_XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# xboard takes "not found" in an engine's first output for a failed start; an (empty) book.txt
+# keeps the book's start-up message from saying so.
+: >"$work/book.txt"
 cat >"$work/tarvik.ini" <<INI
 [PolyGlot]
 EngineCommand = $engine
@@ -33,7 +37,7 @@ failed=0
 match() {
   local name=$1 second=$2 games=$3 pgn="$work/$1.pgn"
   echo "== $name: $games games"
-  if ! timeout 300 xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false -xponder \
+  if ! timeout 150 xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false -xponder \
       -fcp "polyglot $work/tarvik.ini" -fd "$work" -scp "$second" -sd "$work" \
       -matchGames "$games" -tc 0:05 -inc 0 -adjudicateDrawMoves 150 \
       -saveGameFile "$pgn" >"$work/$name.out" 2>&1; then
@@ -57,7 +61,8 @@ match() {
   fi
 }
 
-match self "polyglot $work/tarvik.ini" 2
+match uci "polyglot $work/tarvik.ini" 2
+match xboard "$engine" 2
 if command -v fairymax >/dev/null; then
   match fairymax fairymax 2
 fi

@@ -60,7 +60,8 @@ TEST(EpdTest, MarksScoreAndKeptBoard) {
   std::smatch last;
   std::string tail = output.substr(output.rfind("<Sq. time>"));
   ASSERT_TRUE(std::regex_search(tail, last, std::regex("= ([0-9.]+)")));
-  EXPECT_GE(std::stod(last[1]), 0.09 / 3 - 1e-6);
+  EXPECT_GE(std::stod(last[1]), 0.09 / 3 - 1e-6)
+      << "0.3 s must give 300 ms in every build (x87 extended precision truncates it to 299)";
   EXPECT_EQ(Fen(engine), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
 }
 
