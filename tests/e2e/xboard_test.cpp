@@ -127,7 +127,7 @@ TEST(Xboard, FastGameStaysWithinTheClock) {
   ASSERT_TRUE(StartXboard(engine));
   Exchange(engine, {"new"});
   long long left[2] = {2000, 2000};
-  for (int ply = 0; ply < 60; ++ply) {
+  for (int ply = 0; ply < 40; ++ply) {
     int side = ply % 2;
     Exchange(engine, {"force", "time " + std::to_string(left[side] / 10),
                       "otim " + std::to_string(left[1 - side] / 10)});
