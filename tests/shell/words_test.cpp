@@ -24,6 +24,9 @@ TEST(Words, NumbersReadLikeTheCLibraryWithinThirtyTwoBits) {
   EXPECT_DOUBLE_EQ(ReadDouble("2.5x"), 2.5);
   EXPECT_EQ(SecondsToMs(2.5), 2500);
   EXPECT_EQ(SecondsToMs(0.0019), 1);
+  // Both builds must agree: with x87 extended precision 0.3 * 1000 truncates to 299.
+  EXPECT_EQ(SecondsToMs(ReadDouble("0.3")), 300);
+  EXPECT_EQ(SecondsToMs(ReadDouble("0.7")), 700);
   EXPECT_EQ(SecondsToMs(-0.5), -500);
   EXPECT_EQ(SecondsToMs(1e30), INT32_MAX);
   EXPECT_EQ(SecondsToMs(std::nan("")), 0);
