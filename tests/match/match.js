@@ -603,7 +603,7 @@ async function playGame(o, plan) {
   const rec = {
     index: plan.index, white: white.spec.label, black: black.spec.label, peer: plan.pairing.peer,
     peerLabel: peerSpec.label, proto: plan.pairing.proto, tarvikWhite: plan.tarvikWhite,
-    opening: openingName, result: '*', reason: '', faults: [], notes: [], tarvikMs: 0, tarvikMoves: 0,
+    opening: openingName, result: '*', reason: '', faults: [], notes: [], tarvikMs: 0, tarvikMoves: 0, tarvikMinLeft: Infinity,
   };
   const fault = (player, f) => {
     rec.faults.push({ side: player.spec.isTarvik ? 'tarvik' : 'peer', kind: f.kind, detail: f.detail });
@@ -656,7 +656,11 @@ async function playGame(o, plan) {
       }
       const elapsed = r.t1 - r.t0;
       clock[side] -= elapsed;
-      if (mover.spec.isTarvik) { rec.tarvikMs += elapsed; rec.tarvikMoves++; }
+      if (mover.spec.isTarvik) {
+        rec.tarvikMs += elapsed;
+        rec.tarvikMoves++;
+        rec.tarvikMinLeft = Math.min(rec.tarvikMinLeft, clock[side]);
+      }
       if (r.resign) { lose(mover, `${mover.spec.label} resigns`); break; }
       if (clock[side] < 0) {
         fault(mover, new Fault('timeloss', `move ${game.moves.length + 1}: ${elapsed.toFixed(0)} ms used, ` +
@@ -771,7 +775,8 @@ function gameLine(rec) {
   const avg = rec.tarvikMoves ? (rec.tarvikMs / rec.tarvikMoves).toFixed(0) : '-';
   return `game ${String(rec.index + 1).padStart(4)}  ${rec.white} - ${rec.black}  ${rec.result.padEnd(7)} ` +
     `plies ${String(rec.plies).padStart(3)}  ${rec.reason}  [${rec.opening}]  faults ${f}  notes ${n}  ` +
-    `tarvik-ms/move ${avg}  ${rec.seconds.toFixed(1)}s`;
+    `tarvik-ms/move ${avg}  min-left ${Number.isFinite(rec.tarvikMinLeft) ? rec.tarvikMinLeft.toFixed(0) : '-'}  ` +
+    `${rec.seconds.toFixed(1)}s`;
 }
 
 function summarize(o, recs) {
