@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev)
+packages=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev
+          xboard polyglot xvfb xauth fairymax stockfish)
+command -v node >/dev/null 2>&1 || packages+=(nodejs npm)  # the match referee runs on Node.js
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -21,7 +23,8 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_32=OFF
 cmake --build build/sanitize -j"$jobs"
-ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+# the games against peers run on the optimised build only: sanitized, the engine is too slow for fast clocks
+ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -E "RealClient|Match\."
 
 # Short fuzz runs from the kept corpora (longer runs: see tests/fuzz/README.md).
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF \

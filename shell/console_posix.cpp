@@ -1,5 +1,6 @@
 // The POSIX side of the console layer: terminal test, input buffer over read(2), ANSI colours, sleeping, clock.
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,7 +44,10 @@ bool FillInput() {
 
 void DetectInput() {
   // A terminal is a person at the console; anything else is a front end, assumed to speak UCI.
-  if (!isatty(0)) protocolMode = MODE_UCI;
+  if (isatty(0)) return;
+  protocolMode = MODE_UCI;
+  // xboard interrupts its engines before passing on a move; the protocol is all we listen to.
+  signal(SIGINT, SIG_IGN);
 }
 
 void UnbufferOutput() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
