@@ -51,6 +51,8 @@ test('xboard thinking lines: legal SAN passes, wrong moves and marks are caught'
   assert.strictEqual(checkXboardLine(START, fen, '  1         0        0            10  1. Ngf3 ')[0], 'badpv');
   assert.strictEqual(checkXboardLine(START, fen, '  1         0        0            10  1. e4+ ')[0], 'badpv');
   assert.strictEqual(checkXboardLine(START, fen, '8/8/8/8/8/8/8/K6k w - -')[0], 'desync');
+  assert.strictEqual(checkXboardLine(START, fen, ' 0 0 0 0      (e4 57%, Nf3 43%)'), null);
+  assert.strictEqual(checkXboardLine(START, fen, ' 0 0 0 0      (e4 57%, Nf5 43%)')[0], 'badpv');
   // Fool's mate: the mating move may carry + or #, the check before it needs its mark.
   const f = 'rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq -';
   const base = new Chess('rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3 0 2').fen();

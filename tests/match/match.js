@@ -32,6 +32,7 @@ function usage() {
   --first-opening N    index of the first opening used (default 0)
   --tarvik-ini TEXT    write TEXT as Tarvik.ini in Tarvik's working directory, lines split at ';'
                        (e.g. "UCI_LimitStrength 1;UCI_Elo 1600" plays through the strength throttle)
+  --tarvik-file PATH   copy PATH into Tarvik's working directory (a book.txt or book.bin, say); may be repeated
   --peer-cmd PATH      run this program in place of the peer (its protocol stays), for the harness's own tests
   --pv-fatal           count bad principal variations as faults of Tarvik
   --transcripts all    keep the protocol transcript of every game, not only of games with a fault
@@ -42,7 +43,7 @@ function parseArgs(argv) {
   const o = {
     engine: DEFAULT_ENGINE, games: 4, pairings: 'xboard:fairymax,uci:stockfish', tc: '1+0.1',
     out: 'match-out', concurrency: 1, maxPlies: 300, hangMargin: 5000, sfElo: 1500, sfSkill: null,
-    phalanxEasy: 0, firstOpening: 0, peerCmd: null, tarvikIni: null, pvFatal: false, transcripts: 'faults', quiet: false,
+    phalanxEasy: 0, firstOpening: 0, peerCmd: null, tarvikIni: null, tarvikFiles: [], pvFatal: false, transcripts: 'faults', quiet: false,
   };
   const num = (v, name) => {
     const n = Number(v);
@@ -70,6 +71,7 @@ function parseArgs(argv) {
       case '--first-opening': o.firstOpening = num(next(), a); break;
       case '--peer-cmd': o.peerCmd = next(); break;
       case '--tarvik-ini': o.tarvikIni = next(); break;
+      case '--tarvik-file': o.tarvikFiles.push(next()); break;
       case '--pv-fatal': o.pvFatal = true; break;
       case '--transcripts': o.transcripts = next(); break;
       case '--quiet': o.quiet = true; break;
@@ -383,7 +385,17 @@ function checkXboardLine(base, fen, line) {
     return shown === fen ? null : ['desync', `engine shows position "${shown}", referee has "${fen}"`];
   }
   const m = THINK_RE.exec(line);
-  if (!m || m[5].startsWith('(')) return null; // book lines carry a description, not a line of play
+  if (!m) return null;
+  if (m[5].startsWith('(')) {
+    // A book line lists the book's moves of the position with their shares: each must be a move here.
+    for (const entry of m[5].replace(/^\(|\)\s*$/g, '').split(', ')) {
+      const san = entry.replace(/\s+\d+%$/, '');
+      try { new Chess(base).move(san, { strict: true }); } catch (e) {
+        return ['badpv', `book move ${san} is illegal in ${base} (line "${t}")`];
+      }
+    }
+    return null;
+  }
   const c = new Chess(base);
   const tokens = m[5].replace(/\{[^}]*\}/g, ' ').trim().split(/\s+/).filter((w) => w && !/^\d+\.$/.test(w) && w !== '...');
   for (const tok of tokens) {
@@ -575,9 +587,12 @@ async function playGame(o, plan) {
   const transcript = [];
   const peer = PEERS[plan.pairing.peer];
   const tarvikSpec = {
-    label: `Tarvik-${plan.pairing.proto}${o.tarvikIni ? '-ini' : ''}`, proto: plan.pairing.proto, cmd: o.engine,
+    label: `Tarvik-${plan.pairing.proto}${o.tarvikIni ? '-ini' : ''}${o.tarvikFiles.length ? '-files' : ''}`, proto: plan.pairing.proto, cmd: o.engine,
     args: [], isTarvik: true, options: [['Hash', '16']],
-    files: o.tarvikIni ? { 'Tarvik.ini': o.tarvikIni.split(';').map((l) => l.trim() + '\n').join('') } : {},
+    files: Object.fromEntries([
+      ...(o.tarvikIni ? [['Tarvik.ini', o.tarvikIni.split(';').map((l) => l.trim() + '\n').join('')]] : []),
+      ...o.tarvikFiles.map((f) => [path.basename(f), fs.readFileSync(f)]),
+    ]),
   };
   const peerSpec = {
     label: peer.label(o), proto: peer.proto, cmd: o.peerCmd || peer.cmd, args: peer.args(o), isTarvik: false,
