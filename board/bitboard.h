@@ -58,7 +58,26 @@ inline Square PopLSB(Bitboard& b) {
   b &= b - 1;
   return sq;
 }
-inline int CountBits(Bitboard b) { return __builtin_popcountll(b); }
+// Without the POPCNT instruction (the portable baseline) the builtin is a library call; the
+// bit-slice sum is inline. The 32-bit build sums the two halves in 32-bit registers.
+inline int CountBits(Bitboard b) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(b);
+#elif defined(__x86_64__) || defined(__aarch64__) || (defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 8)
+  b -= (b >> 1) & 0x5555555555555555ull;
+  b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+  b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((b * 0x0101010101010101ull) >> 56);
+#else
+  uint32_t lo = uint32_t(b), hi = uint32_t(b >> 32);
+  lo -= (lo >> 1) & 0x55555555u;
+  hi -= (hi >> 1) & 0x55555555u;
+  lo = (lo & 0x33333333u) + ((lo >> 2) & 0x33333333u);
+  hi = (hi & 0x33333333u) + ((hi >> 2) & 0x33333333u);
+  uint32_t sum = ((lo + (lo >> 4)) & 0x0F0F0F0Fu) + ((hi + (hi >> 4)) & 0x0F0F0F0Fu);
+  return int((sum * 0x01010101u) >> 24);
+#endif
+}
 
 inline Bitboard BishopAttacks(Square sq, Bitboard occ) {
   return BISHOP_TABLE[BISHOP_OFFSET[sq] +

@@ -84,21 +84,30 @@ void AddEnPassant(MoveList& list, const Board& b) {
 
 inline bool Empty(const Board& b, Square sq) { return b.board[sq] == NOPIECE; }
 
-// The rook must stand on its corner too: rights from FEN need not match the pieces.
-void AddCastlings(MoveList& list, const Board& b, Square king) {
+// The rook must stand on its corner too: rights from FEN need not match the pieces. 0 when the
+// castling is not available.
+Move CastlingMove(const Board& b, Square king, bool kingSide) {
   int side = b.side, enemy = side ^ 1;
   Square e = side == WHITE ? E1 : E8;
-  if (king != e) return;
-  int kingSideRight = side == WHITE ? CASTLE_WK : CASTLE_BK;
-  int queenSideRight = side == WHITE ? CASTLE_WQ : CASTLE_BQ;
+  if (king != e) return 0;
   int rook = ROOK | side;
-  if ((b.castlings & kingSideRight) && Empty(b, e + 1) && Empty(b, e + 2) && b.board[e + 3] == rook &&
-      !IsAttacked(b, e, enemy) && !IsAttacked(b, e + 1, enemy) && !IsAttacked(b, e + 2, enemy))
-    Add(list, EncodeMove(e, e + 2, KING | side, 0, 0));
-  if ((b.castlings & queenSideRight) && Empty(b, e - 1) && Empty(b, e - 2) && Empty(b, e - 3) &&
-      b.board[e - 4] == rook && !IsAttacked(b, e, enemy) && !IsAttacked(b, e - 1, enemy) &&
-      !IsAttacked(b, e - 2, enemy))
-    Add(list, EncodeMove(e, e - 2, KING | side, 0, 0));
+  if (kingSide) {
+    if (!(b.castlings & (side == WHITE ? CASTLE_WK : CASTLE_BK)) || !Empty(b, e + 1) || !Empty(b, e + 2) ||
+        b.board[e + 3] != rook || IsAttacked(b, e, enemy) || IsAttacked(b, e + 1, enemy) ||
+        IsAttacked(b, e + 2, enemy))
+      return 0;
+    return EncodeMove(e, e + 2, KING | side, 0, 0);
+  }
+  if (!(b.castlings & (side == WHITE ? CASTLE_WQ : CASTLE_BQ)) || !Empty(b, e - 1) || !Empty(b, e - 2) ||
+      !Empty(b, e - 3) || b.board[e - 4] != rook || IsAttacked(b, e, enemy) || IsAttacked(b, e - 1, enemy) ||
+      IsAttacked(b, e - 2, enemy))
+    return 0;
+  return EncodeMove(e, e - 2, KING | side, 0, 0);
+}
+
+void AddCastlings(MoveList& list, const Board& b, Square king) {
+  if (Move mv = CastlingMove(b, king, true)) Add(list, mv);
+  if (Move mv = CastlingMove(b, king, false)) Add(list, mv);
 }
 
 // Knights, bishops, rooks, queens and kings, each kind in turn, onto the squares of mask.
@@ -202,4 +211,139 @@ void GenCheckEvasions(MoveList& list, const Board& b) {
     Square to = PopLSB(squares);
     if (!IsAttacked(b, to, enemy)) Add(list, EncodeMove(k, to, KING | side, b.board[to], 0));
   }
+}
+
+namespace {
+
+// Bit 63 - sq holds square sq, so a8 is the top bit: White's pawns move towards the high bits.
+constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
+constexpr Bitboard RowBits(int row) { return Bitboard(0xFF) << (56 - 8 * row); }
+
+// More than any list of pseudo-legal moves can hold: what the counter leaves to the generator.
+int MoveBound(const Board& b, int side) {
+  return 27 * b.count[QUEEN | side] + 14 * b.count[ROOK | side] + 13 * b.count[BISHOP | side] +
+         8 * b.count[KNIGHT | side] + 12 * b.count[PAWN | side] + 12;
+}
+
+int SlowCount(const Board& b) {
+  static MoveList list;
+  GenAllMoves(list, b);
+  int total = 0;
+  for (int i = 0; i < list.size; i++) total += IsLegal(b, list.moves[i].mv);
+  return total;
+}
+
+// Pushes and captures of one pawn that land on allowed, a promotion counting its four pieces.
+int PawnMoveCount(const Board& b, Square sq, Bitboard allowed) {
+  int side = b.side;
+  PawnRows rows = RowsFor(side);
+  Bitboard targets = PAWN_ATTACKS[sq][side] & b.occ[side ^ 1];
+  Square push = sq + rows.forward;
+  if (PushOnBoard(sq, rows.forward) && b.board[push] == NOPIECE) {
+    targets |= SINGLE[push];
+    if (Row(sq) == rows.startRow && b.board[push + rows.forward] == NOPIECE) targets |= SINGLE[push + rows.forward];
+  }
+  return CountBits(targets & allowed) * (Row(sq) == rows.promotionRow ? 4 : 1);
+}
+
+}  // namespace
+
+int CountLegalMoves(const Board& b) {
+  int side = b.side, enemy = side ^ 1;
+  Square k = b.king[side];
+  Bitboard kings = b.bits[KING | side];
+  if (b.board[k] != (KING | side) || (kings & (kings - 1)) || MoveBound(b, side) > MAX_MOVES) return SlowCount(b);
+
+  Bitboard own = b.occ[side], enemies = b.occ[enemy], occ = own | enemies;
+  Bitboard diagonal = b.bits[BISHOP | enemy] | b.bits[QUEEN | enemy];
+  Bitboard straight = b.bits[ROOK | enemy] | b.bits[QUEEN | enemy];
+  Bitboard checkers = (PAWN_ATTACKS[k][side] & b.bits[PAWN | enemy]) | (KNIGHT_ATTACKS[k] & b.bits[KNIGHT | enemy]) |
+                      (KING_ATTACKS[k] & b.bits[KING | enemy]) | (BishopAttacks(k, occ) & diagonal) |
+                      (RookAttacks(k, occ) & straight);
+
+  // The king's steps are tested as IsLegal tests them, with the king off its square.
+  int total = 0;
+  Bitboard without = occ ^ SINGLE[k];
+  for (Bitboard steps = KING_ATTACKS[k] & ~own; steps;) {
+    Square to = PopLSB(steps);
+    total += !IsAttackedWith(b, to, enemy, without | SINGLE[to], SINGLE[to] & enemies);
+  }
+  if (checkers & (checkers - 1)) return total;
+
+  Bitboard allowed = ~own;
+  if (checkers) {
+    allowed = checkers | BETWEEN[k][LSB(checkers)];
+  } else {
+    if (Move mv = CastlingMove(b, k, true)) total += IsLegal(b, mv);
+    if (Move mv = CastlingMove(b, k, false)) total += IsLegal(b, mv);
+  }
+
+  // A piece alone between the king and an enemy slider keeps to that line.
+  Bitboard pinned = 0;
+  Bitboard snipers = (BISHOP_LINES[k] & diagonal) | (ROOK_LINES[k] & straight);
+  while (snipers) {
+    Square s = PopLSB(snipers);
+    Bitboard between = BETWEEN[k][s] & occ;
+    if (!between || (between & (between - 1)) || !(between & own)) continue;
+    pinned |= between;
+    Square sq = LSB(between);
+    Bitboard line = (BETWEEN[k][s] | SINGLE[s]) & allowed;
+    switch (b.board[sq] & ~1) {
+      case PAWN:
+        total += PawnMoveCount(b, sq, line);
+        break;
+      case BISHOP:
+        total += CountBits(BishopAttacks(sq, occ) & line);
+        break;
+      case ROOK:
+        total += CountBits(RookAttacks(sq, occ) & line);
+        break;
+      case QUEEN:
+        total += CountBits(QueenAttacks(sq, occ) & line);
+        break;
+      default:  // a pinned knight cannot move
+        break;
+    }
+  }
+
+  Bitboard free = ~pinned;
+  for (Bitboard pieces = b.bits[KNIGHT | side] & free; pieces;)
+    total += CountBits(KNIGHT_ATTACKS[PopLSB(pieces)] & allowed);
+  for (Bitboard pieces = (b.bits[BISHOP | side] | b.bits[QUEEN | side]) & free; pieces;)
+    total += CountBits(BishopAttacks(PopLSB(pieces), occ) & allowed);
+  for (Bitboard pieces = (b.bits[ROOK | side] | b.bits[QUEEN | side]) & free; pieces;)
+    total += CountBits(RookAttacks(PopLSB(pieces), occ) & allowed);
+
+  // The free pawns all at once: shifts by 8 push, by 7 and 9 capture (guarded at the edge files).
+  Bitboard pawns = b.bits[PAWN | side] & free, empty = ~occ;
+  Bitboard push, twoAhead, left, right, last;
+  if (side == WHITE) {
+    push = (pawns << 8) & empty;
+    twoAhead = ((push & RowBits(5)) << 8) & empty;
+    left = ((pawns & ~FILE_A) << 9) & enemies;
+    right = ((pawns & ~FILE_H) << 7) & enemies;
+    last = RowBits(0);
+  } else {
+    push = (pawns >> 8) & empty;
+    twoAhead = ((push & RowBits(2)) >> 8) & empty;
+    left = ((pawns & ~FILE_A) >> 7) & enemies;
+    right = ((pawns & ~FILE_H) >> 9) & enemies;
+    last = RowBits(7);
+  }
+  push &= allowed;
+  left &= allowed;
+  right &= allowed;
+  total += CountBits(push & ~last) + CountBits(twoAhead & allowed) + CountBits(left & ~last) +
+           CountBits(right & ~last);
+  total += 4 * (CountBits(push & last) + CountBits(left & last) + CountBits(right & last));
+
+  // En passant is rare and has its own exposure (two pawns leave the row): IsLegal decides.
+  if (b.ep != NO_SQUARE) {
+    Square victim = side == WHITE ? b.ep + 8 : b.ep - 8;
+    if (victim >= 0 && victim <= 63 && b.board[victim] == (PAWN | enemy) && b.board[b.ep] == NOPIECE) {
+      for (Bitboard from = PAWN_ATTACKS[b.ep][enemy] & b.bits[PAWN | side]; from;)
+        total += IsLegal(b, EncodeMove(PopLSB(from), b.ep, PAWN | side, PAWN | enemy, 0));
+    }
+  }
+  return total;
 }

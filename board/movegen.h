@@ -20,3 +20,6 @@ void GenAllMoves(MoveList& list, const Board& b);
 void GenCaptures(MoveList& list, const Board& b);
 void GenChecks(MoveList& list, const Board& b);  // appends
 void GenCheckEvasions(MoveList& list, const Board& b);
+
+// How many of GenAllMoves' moves IsLegal accepts, counted from pin and check masks without a list.
+int CountLegalMoves(const Board& b);

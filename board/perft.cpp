@@ -52,13 +52,10 @@ void Perft(const Board& game, int depth, Board& work, MoveList* lists) {
 
 uint64_t PerftCount(Board& work, MoveList* lists, int depth) {
   if (depth <= 0) return 1;
+  if (depth == 1) return uint64_t(CountLegalMoves(work));  // the last ply is only counted
   MoveList& list = lists[depth];
   GenAllMoves(list, work);
   uint64_t total = 0;
-  if (depth == 1) {  // the last ply only needs the verdicts
-    for (int i = 0; i < list.size; i++) total += IsLegal(work, list.moves[i].mv);
-    return total;
-  }
   for (int i = 0; i < list.size; i++) {
     if (!MakeMove(work, list.moves[i].mv)) continue;
     total += PerftCount(work, lists, depth - 1);
