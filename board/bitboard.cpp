@@ -17,6 +17,8 @@ int BISHOP_OFFSET[64];
 int ROOK_OFFSET[64];
 Bitboard* BISHOP_TABLE = nullptr;
 Bitboard* ROOK_TABLE = nullptr;
+MagicLookup BISHOP_LOOKUP[64];
+MagicLookup ROOK_LOOKUP[64];
 HashKey PIECE_KEYS[64][14];
 uint32_t PAWN_KEYS[64][14];
 HashKey SIDE_KEY;
@@ -192,6 +194,10 @@ void InitBitboards() {
   ROOK_TABLE = rookTable;
   FillSliderTable(BISHOP_TABLE, BISHOP_MASK, BISHOP_BITS, BISHOP_MAGIC, BISHOP_OFFSET, BISHOP_DIRS);
   FillSliderTable(ROOK_TABLE, ROOK_MASK, ROOK_BITS, ROOK_MAGIC, ROOK_OFFSET, ROOK_DIRS);
+  for (Square sq = 0; sq < 64; sq++) {
+    BISHOP_LOOKUP[sq] = {BISHOP_MASK[sq], BISHOP_MAGIC[sq], BISHOP_TABLE + BISHOP_OFFSET[sq], 64 - BISHOP_BITS[sq]};
+    ROOK_LOOKUP[sq] = {ROOK_MASK[sq], ROOK_MAGIC[sq], ROOK_TABLE + ROOK_OFFSET[sq], 64 - ROOK_BITS[sq]};
+  }
 }
 
 // The order of the draws is fixed: book files store positions by these keys.

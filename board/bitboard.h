@@ -79,14 +79,29 @@ inline int CountBits(Bitboard b) {
 #endif
 }
 
-inline Bitboard BishopAttacks(Square sq, Bitboard occ) {
-  return BISHOP_TABLE[BISHOP_OFFSET[sq] +
-                      (((occ & BISHOP_MASK[sq]) * BISHOP_MAGIC[sq]) >> (64 - BISHOP_BITS[sq]))];
+// One square's magic parameters in one record, filled from the arrays above: a lookup reads one
+// cache line instead of four arrays.
+struct MagicLookup {
+  Bitboard mask;
+  uint64_t magic;
+  const Bitboard* attacks;  // the square's slice of BISHOP_TABLE or ROOK_TABLE
+  int shift;                // 64 - bits, at least 52
+};
+extern MagicLookup BISHOP_LOOKUP[64];
+extern MagicLookup ROOK_LOOKUP[64];
+
+// The 32-bit build takes the high word of the product and shifts it in one register instead of
+// shifting a register pair: the same index, as the shift is never below 32.
+inline Bitboard MagicAttacks(const MagicLookup& m, Bitboard occ) {
+  uint64_t product = (occ & m.mask) * m.magic;
+#if defined(__x86_64__) || defined(__aarch64__) || (defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 8)
+  return m.attacks[product >> m.shift];
+#else
+  return m.attacks[uint32_t(product >> 32) >> (m.shift - 32)];
+#endif
 }
-inline Bitboard RookAttacks(Square sq, Bitboard occ) {
-  return ROOK_TABLE[ROOK_OFFSET[sq] +
-                    (((occ & ROOK_MASK[sq]) * ROOK_MAGIC[sq]) >> (64 - ROOK_BITS[sq]))];
-}
+inline Bitboard BishopAttacks(Square sq, Bitboard occ) { return MagicAttacks(BISHOP_LOOKUP[sq], occ); }
+inline Bitboard RookAttacks(Square sq, Bitboard occ) { return MagicAttacks(ROOK_LOOKUP[sq], occ); }
 inline Bitboard QueenAttacks(Square sq, Bitboard occ) {
   return BishopAttacks(sq, occ) | RookAttacks(sq, occ);
 }
