@@ -27,7 +27,7 @@ function usage() {
   --concurrency N      games at once (default 1)
   --max-plies N        draw after this many plies (default 300)
   --hang-margin MS     wait this long past a side's clock before calling it a hang (default 5000)
-  --sf-elo N           Stockfish UCI_Elo (default 1500); --sf-skill N uses Skill Level instead
+  --sf-elo N           Stockfish UCI_Elo (default 1800); --sf-skill N uses Skill Level instead
   --phalanx-easy N     Phalanx easy level 0..100 (default 0)
   --first-opening N    index of the first opening used (default 0)
   --tarvik-ini TEXT    write TEXT as Tarvik.ini in Tarvik's working directory, lines split at ';'
@@ -42,7 +42,7 @@ function usage() {
 function parseArgs(argv) {
   const o = {
     engine: DEFAULT_ENGINE, games: 4, pairings: 'xboard:fairymax,uci:stockfish', tc: '1+0.1',
-    out: 'match-out', concurrency: 1, maxPlies: 300, hangMargin: 5000, sfElo: 1500, sfSkill: null,
+    out: 'match-out', concurrency: 1, maxPlies: 300, hangMargin: 5000, sfElo: 1800, sfSkill: null,
     phalanxEasy: 0, firstOpening: 0, peerCmd: null, tarvikIni: null, tarvikFiles: [], pvFatal: false, transcripts: 'faults', quiet: false,
   };
   const num = (v, name) => {
