@@ -46,11 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line = line.substr(0, line.find('\0'));
     start = end + 1;
     if (LeftOut(line.c_str())) continue;
+    if (Overcrowded(gameBoard)) SetInitial(gameBoard);
     HandleCommandLine(line.c_str());
     if (searcher.depthLimit > 4 || searcher.depthLimit == 0) SetLimits(0, 2, 0, 0, 0);
     while (!pendingCommands.empty()) {
       std::string queued = pendingCommands.front();
       pendingCommands.pop_front();
+      if (Overcrowded(gameBoard)) SetInitial(gameBoard);
       if (!LeftOut(queued.c_str())) HandleCommandLine(queued.c_str());
     }
   }

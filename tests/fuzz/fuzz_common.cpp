@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/bitboard.h"
+#include "board/board.h"
 #include "eval/evaluate.h"
 #include "search/searcher.h"
 #include "search/transtable.h"
@@ -32,4 +34,13 @@ const char* FuzzFile(const uint8_t* data, size_t size) {
     std::fclose(file);
   }
   return name;
+}
+
+bool Overcrowded(const Board& b) {
+  for (int c = WHITE; c <= BLACK; c++) {
+    auto extra = [&](int kind, int usual) { return std::max(0, b.count[kind | c] - usual); };
+    int promoted = extra(QUEEN, 1) + extra(ROOK, 2) + extra(BISHOP, 2) + extra(KNIGHT, 2);
+    if (b.count[PAWN | c] + promoted > 8 || CountBits(b.occ[c]) > 16) return true;
+  }
+  return false;
 }

@@ -9,3 +9,8 @@ void InitEngineTables();
 std::string FuzzText(const uint8_t* data, size_t size);
 // Writes the bytes to a scratch file in the working directory and returns its name.
 const char* FuzzFile(const uint8_t* data, size_t size);
+
+struct Board;
+// More material than promotions could bring (only FEN text makes it) can keep a search's first
+// iteration, which no limit may cut short, busy for minutes: the search targets leave it out.
+bool Overcrowded(const Board& b);
