@@ -85,6 +85,27 @@ bool MakeMove(Board& b, Move mv) {
   return true;
 }
 
+namespace {
+
+// PutPiece and RemovePiece without the running key: unmaking restores it from the record.
+inline void Drop(Board& b, Square sq, int piece) {
+  b.board[sq] = uint8_t(piece);
+  b.bits[piece] ^= SINGLE[sq];
+  b.occ[piece & 1] ^= SINGLE[sq];
+  b.pawnHash ^= PAWN_KEYS[sq][piece];
+  b.pieceWeight[piece & 1] += PIECE_WEIGHT[piece];
+}
+inline void Lift(Board& b, Square sq) {
+  int piece = b.board[sq];
+  b.board[sq] = NOPIECE;
+  b.bits[piece] ^= SINGLE[sq];
+  b.occ[piece & 1] ^= SINGLE[sq];
+  b.pawnHash ^= PAWN_KEYS[sq][piece];
+  b.pieceWeight[piece & 1] -= PIECE_WEIGHT[piece];
+}
+
+}  // namespace
+
 void UnmakeMove(Board& b) {
   if (b.undo.empty()) return;
   const Undo u = b.undo.back();
@@ -93,7 +114,7 @@ void UnmakeMove(Board& b) {
   b.ep = u.ep;
   b.fifty = u.fifty;
   b.ply--;
-  b.hash ^= SIDE_KEY;
+  b.hash = u.hash;  // what undoing every XOR of the move would give
   b.side ^= 1;
 
   Move mv = u.mv;
@@ -115,21 +136,21 @@ void UnmakeMove(Board& b) {
     if (!captured && ((piece == KW && from == E1) || (piece == KB && from == E8)) &&
         (to == from + 2 || to == from - 2)) {
       bool kingSide = to == from + 2;
-      RemovePiece(b, to);
-      RemovePiece(b, kingSide ? from + 1 : from - 1);
-      PutPiece(b, from, piece);
-      PutPiece(b, kingSide ? from + 3 : from - 4, ROOK | c);
+      Lift(b, to);
+      Lift(b, kingSide ? from + 1 : from - 1);
+      Drop(b, from, piece);
+      Drop(b, kingSide ? from + 3 : from - 4, ROOK | c);
       return;
     }
   } else if (u.epCapture) {
-    RemovePiece(b, to);
-    PutPiece(b, from, piece);
-    PutPiece(b, c == WHITE ? to + 8 : to - 8, captured);
+    Lift(b, to);
+    Drop(b, from, piece);
+    Drop(b, c == WHITE ? to + 8 : to - 8, captured);
     return;
   }
-  RemovePiece(b, to);
-  PutPiece(b, from, piece);
-  if (captured) PutPiece(b, to, captured);
+  Lift(b, to);
+  Drop(b, from, piece);
+  if (captured) Drop(b, to, captured);
 }
 
 bool IsLegal(const Board& b, Move mv) {

@@ -170,21 +170,24 @@ void GenChecks(MoveList& list, const Board& b) {
   int side = b.side;
   Square e = b.king[side ^ 1];
   Bitboard occ = b.occ[WHITE] | b.occ[BLACK], empty = ~occ;
+  // The squares from which each kind would give check, taken once for all its pieces.
+  Bitboard knightChecks = KNIGHT_ATTACKS[e] & empty;
+  Bitboard diagonalChecks = BishopAttacks(e, occ) & empty, straightChecks = RookAttacks(e, occ) & empty;
   for (Bitboard pieces = b.bits[KNIGHT | side]; pieces;) {
     Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, KNIGHT | side, KNIGHT_ATTACKS[sq] & KNIGHT_ATTACKS[e] & empty);
+    AddTargets(list, b, sq, KNIGHT | side, KNIGHT_ATTACKS[sq] & knightChecks);
   }
   for (Bitboard pieces = b.bits[BISHOP | side]; pieces;) {
     Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, BISHOP | side, BishopAttacks(sq, occ) & BishopAttacks(e, occ) & empty);
+    AddTargets(list, b, sq, BISHOP | side, BishopAttacks(sq, occ) & diagonalChecks);
   }
   for (Bitboard pieces = b.bits[ROOK | side]; pieces;) {
     Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, ROOK | side, RookAttacks(sq, occ) & RookAttacks(e, occ) & empty);
+    AddTargets(list, b, sq, ROOK | side, RookAttacks(sq, occ) & straightChecks);
   }
   for (Bitboard pieces = b.bits[QUEEN | side]; pieces;) {
     Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, QUEEN | side, QueenAttacks(sq, occ) & QueenAttacks(e, occ) & empty);
+    AddTargets(list, b, sq, QUEEN | side, QueenAttacks(sq, occ) & (diagonalChecks | straightChecks));
   }
 }
 

@@ -109,8 +109,14 @@ void ScoreQuiescence(MoveList& list) {
   }
 }
 
+// Every better entry is swapped in as it is met, not only the best one: the order left behind
+// decides ties later, and node counts depend on it.
 void PickNext(MoveList& list, int i) {
+  int32_t best = list.moves[i].score;
   for (int j = i + 1; j < list.size; j++) {
-    if (list.moves[j].score > list.moves[i].score) std::swap(list.moves[i], list.moves[j]);
+    if (list.moves[j].score > best) {
+      best = list.moves[j].score;
+      std::swap(list.moves[i], list.moves[j]);
+    }
   }
 }
