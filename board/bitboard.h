@@ -52,7 +52,16 @@ uint32_t Rand32();
 uint64_t Rand64();
 
 // Square of the least significant set bit (the highest-numbered square). b must not be 0.
-inline Square LSB(Bitboard b) { return 63 - __builtin_ctzll(b); }
+// The 32-bit build has no 64-bit scan: its two-word bsf branches on the low word, the folded
+// multiply into LSB_TABLE does not.
+inline Square LSB(Bitboard b) {
+#if defined(__x86_64__) || defined(__aarch64__) || (defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 8)
+  return 63 - __builtin_ctzll(b);
+#else
+  Bitboard below = b ^ (b - 1);
+  return LSB_TABLE[((uint32_t(below) ^ uint32_t(below >> 32)) * 0x78291ACFu) >> 26];
+#endif
+}
 inline Square PopLSB(Bitboard& b) {
   Square sq = LSB(b);
   b &= b - 1;
