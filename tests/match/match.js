@@ -299,10 +299,10 @@ class Fault {
 // Players: one protocol each, the same interface
 
 class Player {
-  constructor(spec, o, transcript, t0) {
-    this.spec = spec; // { label, proto, cmd, args, options, isTarvik }
+  constructor(setup, o, transcript, t0) {
+    this.setup = setup; // { label, proto, cmd, args, options, isTarvik }
     this.o = o;
-    this.proc = new EngineProcess(spec.label, spec.cmd, spec.args, transcript, t0, spec.files);
+    this.proc = new EngineProcess(setup.label, setup.cmd, setup.args, transcript, t0, setup.files);
     this.notes = []; // non-fatal findings of this side: [kind, detail]
     this.claims = [];
   }
@@ -337,12 +337,12 @@ class Player {
   // Principal variations and the position line are checked on Tarvik only: their form is its own.
   review(chess, lastMove) {
     this.proc.hook = null;
-    if (!this.spec.isTarvik) return;
+    if (!this.setup.isTarvik) return;
     const fen = fenWithEp(chess, lastMove).split(' ').slice(0, 4).join(' ');
     const base = chess.fen();
     let pvErrors = 0;
     for (const line of this.seen) {
-      const err = this.spec.proto === 'uci' ? checkUciInfo(base, line) : checkXboardLine(base, fen, line);
+      const err = this.setup.proto === 'uci' ? checkUciInfo(base, line) : checkXboardLine(base, fen, line);
       if (err) {
         this.note(err[0], err[1]);
         if (++pvErrors >= 3) break; // one bad search floods the lines otherwise
@@ -516,7 +516,7 @@ class UciPlayer extends Player {
     } catch (e) {
       throw this.failure(e, 'start-up: uci');
     }
-    for (const [name, value] of this.spec.options || []) p.send(`setoption name ${name} value ${value}`);
+    for (const [name, value] of this.setup.options || []) p.send(`setoption name ${name} value ${value}`);
     await this.isready('start-up');
   }
 
@@ -563,8 +563,8 @@ class UciPlayer extends Player {
   }
 }
 
-function makePlayer(spec, o, transcript, t0) {
-  return spec.proto === 'uci' ? new UciPlayer(spec, o, transcript, t0) : new XboardPlayer(spec, o, transcript, t0);
+function makePlayer(setup, o, transcript, t0) {
+  return setup.proto === 'uci' ? new UciPlayer(setup, o, transcript, t0) : new XboardPlayer(setup, o, transcript, t0);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -586,7 +586,7 @@ async function playGame(o, plan) {
   const t0 = performance.now();
   const transcript = [];
   const peer = PEERS[plan.pairing.peer];
-  const tarvikSpec = {
+  const tarvikSetup = {
     label: `Tarvik-${plan.pairing.proto}${o.tarvikIni ? '-ini' : ''}${o.tarvikFiles.length ? '-files' : ''}`, proto: plan.pairing.proto, cmd: o.engine,
     args: [], isTarvik: true, options: [['Hash', '16']],
     files: Object.fromEntries([
@@ -594,12 +594,12 @@ async function playGame(o, plan) {
       ...o.tarvikFiles.map((f) => [path.basename(f), fs.readFileSync(f)]),
     ]),
   };
-  const peerSpec = {
+  const peerSetup = {
     label: peer.label(o), proto: peer.proto, cmd: o.peerCmd || peer.cmd, args: peer.args(o), isTarvik: false,
     options: peer.options ? peer.options(o) : [],
   };
-  const tarvik = makePlayer(tarvikSpec, o, transcript, t0);
-  const other = makePlayer(peerSpec, o, transcript, t0);
+  const tarvik = makePlayer(tarvikSetup, o, transcript, t0);
+  const other = makePlayer(peerSetup, o, transcript, t0);
   const white = plan.tarvikWhite ? tarvik : other, black = plan.tarvikWhite ? other : tarvik;
 
   const [openingName, openingText] = OPENINGS[plan.openingIdx];
@@ -616,12 +616,12 @@ async function playGame(o, plan) {
   };
 
   const rec = {
-    index: plan.index, white: white.spec.label, black: black.spec.label, peer: plan.pairing.peer,
-    peerLabel: peerSpec.label, proto: plan.pairing.proto, tarvikWhite: plan.tarvikWhite,
+    index: plan.index, white: white.setup.label, black: black.setup.label, peer: plan.pairing.peer,
+    peerLabel: peerSetup.label, proto: plan.pairing.proto, tarvikWhite: plan.tarvikWhite,
     opening: openingName, result: '*', reason: '', faults: [], notes: [], tarvikMs: 0, tarvikMoves: 0, tarvikMinLeft: Infinity,
   };
   const fault = (player, f) => {
-    rec.faults.push({ side: player.spec.isTarvik ? 'tarvik' : 'peer', kind: f.kind, detail: f.detail });
+    rec.faults.push({ side: player.setup.isTarvik ? 'tarvik' : 'peer', kind: f.kind, detail: f.detail });
   };
   const lose = (player, reason) => {
     rec.result = player === white ? '0-1' : '1-0';
@@ -633,12 +633,12 @@ async function playGame(o, plan) {
   try {
     for (const pl of [white, black]) {
       try {
-        await pl.init(pl === white ? black.spec.label : white.spec.label);
+        await pl.init(pl === white ? black.setup.label : white.setup.label);
         await pl.newGame(game);
       } catch (e) {
         const f = pl.failure(e, 'start-up');
         fault(pl, f);
-        lose(pl, `${pl.spec.label} ${f.kind} at start-up`);
+        lose(pl, `${pl.setup.label} ${f.kind} at start-up`);
         throw f;
       }
     }
@@ -664,46 +664,46 @@ async function playGame(o, plan) {
       } catch (e) {
         const f = mover.failure(e, `move ${game.moves.length + 1}`);
         fault(mover, f);
-        lose(mover, `${mover.spec.label} ${f.kind}`);
+        lose(mover, `${mover.setup.label} ${f.kind}`);
         break;
       } finally {
         mover.review(chess, lastMove);
       }
       const elapsed = r.t1 - r.t0;
       clock[side] -= elapsed;
-      if (mover.spec.isTarvik) {
+      if (mover.setup.isTarvik) {
         rec.tarvikMs += elapsed;
         rec.tarvikMoves++;
         rec.tarvikMinLeft = Math.min(rec.tarvikMinLeft, clock[side]);
       }
-      if (r.resign) { lose(mover, `${mover.spec.label} resigns`); break; }
+      if (r.resign) { lose(mover, `${mover.setup.label} resigns`); break; }
       if (clock[side] < 0) {
         fault(mover, new Fault('timeloss', `move ${game.moves.length + 1}: ${elapsed.toFixed(0)} ms used, ` +
           `${(clock[side] + elapsed).toFixed(0)} ms were left (reply "${r.line}")`));
-        if (canMate(chess, opp)) lose(mover, `${mover.spec.label} loses on time`);
-        else { rec.result = '1/2-1/2'; rec.reason = `${mover.spec.label} flag fell, no mating material left`; }
+        if (canMate(chess, opp)) lose(mover, `${mover.setup.label} loses on time`);
+        else { rec.result = '1/2-1/2'; rec.reason = `${mover.setup.label} flag fell, no mating material left`; }
         break;
       }
       // Peers may answer in SAN, as xboard allows; Tarvik always writes coordinates.
-      if (!mover.spec.isTarvik && mover.spec.proto === 'xboard' && !MOVE_RE.test(r.text)) {
+      if (!mover.setup.isTarvik && mover.setup.proto === 'xboard' && !MOVE_RE.test(r.text)) {
         const s = sanToCoord(chess, r.text);
         if (s) r.text = s;
       }
       const m = findMove(chess, r.text);
       if (!MOVE_RE.test(r.text) || r.extra) {
         fault(mover, new Fault('protocol', `unparseable reply "${r.line}" in ${chess.fen()}`));
-        lose(mover, `${mover.spec.label} protocol error`);
+        lose(mover, `${mover.setup.label} protocol error`);
         break;
       }
       if (!m) {
         fault(mover, new Fault('illegal', `${r.text} in ${chess.fen()}`));
-        lose(mover, `${mover.spec.label} illegal move ${r.text}`);
+        lose(mover, `${mover.setup.label} illegal move ${r.text}`);
         break;
       }
       const unasked = [white, black].find((pl) => pl.proc.unasked.length);
       if (unasked) {
         fault(unasked, new Fault('protocol', `printed "${unasked.proc.unasked[0]}" without being asked for a move`));
-        lose(unasked, `${unasked.spec.label} protocol error`);
+        lose(unasked, `${unasked.setup.label} protocol error`);
         break;
       }
       clock[side] += o.incMs;
@@ -711,7 +711,7 @@ async function playGame(o, plan) {
       game.moves.push(r.text);
       if (waiter.proc.exited) {
         fault(waiter, waiter.failure({ kind: 'exit' }, 'while the opponent thought'));
-        lose(waiter, `${waiter.spec.label} crash`);
+        lose(waiter, `${waiter.setup.label} crash`);
         break;
       }
     }
@@ -721,12 +721,12 @@ async function playGame(o, plan) {
 
   // Both sides must still answer and leave cleanly.
   for (const pl of [white, black]) {
-    if (pl.proc.unasked.length && !rec.faults.some((f) => f.kind === 'protocol' && f.side === (pl.spec.isTarvik ? 'tarvik' : 'peer'))) {
+    if (pl.proc.unasked.length && !rec.faults.some((f) => f.kind === 'protocol' && f.side === (pl.setup.isTarvik ? 'tarvik' : 'peer'))) {
       fault(pl, new Fault('protocol', `printed "${pl.proc.unasked[0]}" without being asked for a move`));
     }
   }
   for (const pl of [white, black]) {
-    const already = rec.faults.some((f) => f.side === (pl.spec.isTarvik ? 'tarvik' : 'peer'));
+    const already = rec.faults.some((f) => f.side === (pl.setup.isTarvik ? 'tarvik' : 'peer'));
     if (setupDone && !already && !pl.proc.exited) {
       try {
         await pl.finish(rec.result, rec.reason);
@@ -742,7 +742,7 @@ async function playGame(o, plan) {
     pl.proc.kill();
     await pl.proc.waitExit(2000);
     pl.proc.cleanup();
-    for (const [kind, detail] of pl.notes) rec.notes.push({ side: pl.spec.isTarvik ? 'tarvik' : 'peer', kind, detail });
+    for (const [kind, detail] of pl.notes) rec.notes.push({ side: pl.setup.isTarvik ? 'tarvik' : 'peer', kind, detail });
   }
   // A position that differs from the referee's is a fault; a bad line of play is one only on request.
   const fatal = o.pvFatal ? ['desync', 'badpv'] : ['desync'];
