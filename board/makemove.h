@@ -40,6 +40,17 @@ inline bool IsAttacked(const Board& b, Square sq, int colour) {
 }
 inline bool InCheck(const Board& b) { return IsAttacked(b, b.king[b.side], b.side ^ 1); }
 
+// The Key that MakeMove(mv) will leave, for a castling or an en-passant capture only nearly: good
+// enough to start loading the table slot before the move is made.
+inline HashKey KeyAfter(const Board& b, Move mv) {
+  Square from = From(mv), to = To(mv);
+  int piece = MovePiece(mv), captured = Captured(mv), standing = Promotion(mv) ? Promotion(mv) : piece;
+  HashKey hash = b.hash ^ SIDE_KEY ^ PIECE_KEYS[from][piece] ^ PIECE_KEYS[to][standing];
+  if (captured) hash ^= PIECE_KEYS[to][captured];
+  int ep = (piece & ~1) == PAWN && (to - from == 16 || from - to == 16) ? (from + to) / 2 : NO_SQUARE;
+  return hash ^ HashKey(b.castlings & CASTLE_MASK[from] & CASTLE_MASK[to]) ^ HashKey(ep);
+}
+
 // MakeMove's verdict on a generated move without making it.
 bool IsLegal(const Board& b, Move mv);
 bool IsRepetition(const Board& b);

@@ -90,8 +90,8 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   for (int i = 0; i < list.size; i++) {
     PickNext(list, i);
     Move mv = list.moves[i].mv;
+    PrefetchSlot(s.table, KeyAfter(b, mv));
     if (!MakeMove(b, mv)) continue;
-    PrefetchSlot(s.table, Key(b));
     legal++;
     int piece = MovePiece(mv);
     Square to = To(mv);
