@@ -2,6 +2,7 @@
 #include "eval/selfcheck.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,7 +17,8 @@ namespace {
 const std::string DATA_DIR = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/data/";
 
 std::string WriteTempFile(const char* name, const std::string& content) {
-  std::string path = testing::TempDir() + name;
+  // the 32-bit and 64-bit runs share the temporary folder
+  std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }

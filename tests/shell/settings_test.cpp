@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -8,7 +9,9 @@
 namespace {
 
 void LoadText(const std::string& text) {
-  const char* path = "settings_test.ini";
+  // One name per process: the 32-bit and 64-bit runs share this folder.
+  std::string name = "settings_test_" + std::to_string(getpid()) + ".ini";
+  const char* path = name.c_str();
   FILE* file = std::fopen(path, "w");
   std::fputs(text.c_str(), file);
   std::fclose(file);
