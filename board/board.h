@@ -46,23 +46,30 @@ struct Board {
 
 void Clear(Board& b);
 
-// The two primitives every piece movement goes through; material, count and king are the callers' job.
-inline void PutPiece(Board& b, Square sq, int piece) {
+// The primitives every piece movement goes through; material, count and king are the callers' job.
+// Drop and Lift leave the running key alone, for unmaking, which restores it from the undo record.
+inline void Drop(Board& b, Square sq, int piece) {
   b.board[sq] = uint8_t(piece);
   b.bits[piece] ^= SINGLE[sq];
   b.occ[piece & 1] ^= SINGLE[sq];
-  b.hash ^= PIECE_KEYS[sq][piece];
   b.pawnHash ^= PAWN_KEYS[sq][piece];
   b.pieceWeight[piece & 1] += PIECE_WEIGHT[piece];
 }
-inline void RemovePiece(Board& b, Square sq) {
+inline void Lift(Board& b, Square sq) {
   int piece = b.board[sq];
   b.board[sq] = NOPIECE;
   b.bits[piece] ^= SINGLE[sq];
   b.occ[piece & 1] ^= SINGLE[sq];
-  b.hash ^= PIECE_KEYS[sq][piece];
   b.pawnHash ^= PAWN_KEYS[sq][piece];
   b.pieceWeight[piece & 1] -= PIECE_WEIGHT[piece];
+}
+inline void PutPiece(Board& b, Square sq, int piece) {
+  Drop(b, sq, piece);
+  b.hash ^= PIECE_KEYS[sq][piece];
+}
+inline void RemovePiece(Board& b, Square sq) {
+  b.hash ^= PIECE_KEYS[sq][b.board[sq]];
+  Lift(b, sq);
 }
 
 bool SetFEN(Board& b, const char* text);

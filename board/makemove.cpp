@@ -85,27 +85,6 @@ bool MakeMove(Board& b, Move mv) {
   return true;
 }
 
-namespace {
-
-// PutPiece and RemovePiece without the running key: unmaking restores it from the record.
-inline void Drop(Board& b, Square sq, int piece) {
-  b.board[sq] = uint8_t(piece);
-  b.bits[piece] ^= SINGLE[sq];
-  b.occ[piece & 1] ^= SINGLE[sq];
-  b.pawnHash ^= PAWN_KEYS[sq][piece];
-  b.pieceWeight[piece & 1] += PIECE_WEIGHT[piece];
-}
-inline void Lift(Board& b, Square sq) {
-  int piece = b.board[sq];
-  b.board[sq] = NOPIECE;
-  b.bits[piece] ^= SINGLE[sq];
-  b.occ[piece & 1] ^= SINGLE[sq];
-  b.pawnHash ^= PAWN_KEYS[sq][piece];
-  b.pieceWeight[piece & 1] -= PIECE_WEIGHT[piece];
-}
-
-}  // namespace
-
 void UnmakeMove(Board& b) {
   if (b.undo.empty()) return;
   const Undo u = b.undo.back();

@@ -110,25 +110,26 @@ void AddCastlings(MoveList& list, const Board& b, Square king) {
   if (Move mv = CastlingMove(b, king, false)) Add(list, mv);
 }
 
-// Knights, bishops, rooks, queens and kings, each kind in turn, onto the squares of mask.
-void AddPieceMoves(MoveList& list, const Board& b, Bitboard mask) {
+// Knights, bishops, rooks and queens, each kind in turn, onto the squares of its mask.
+void AddPieceMoves(MoveList& list, const Board& b, Bitboard knightMask, Bitboard bishopMask, Bitboard rookMask,
+                   Bitboard queenMask) {
   int side = b.side;
   Bitboard occ = b.occ[WHITE] | b.occ[BLACK];
   for (Bitboard pieces = b.bits[KNIGHT | side]; pieces;) {
     Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, KNIGHT | side, KNIGHT_ATTACKS[sq] & mask);
+    AddTargets(list, b, sq, KNIGHT | side, KNIGHT_ATTACKS[sq] & knightMask);
   }
   for (Bitboard pieces = b.bits[BISHOP | side]; pieces;) {
     Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, BISHOP | side, BishopAttacks(sq, occ) & mask);
+    AddTargets(list, b, sq, BISHOP | side, BishopAttacks(sq, occ) & bishopMask);
   }
   for (Bitboard pieces = b.bits[ROOK | side]; pieces;) {
     Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, ROOK | side, RookAttacks(sq, occ) & mask);
+    AddTargets(list, b, sq, ROOK | side, RookAttacks(sq, occ) & rookMask);
   }
   for (Bitboard pieces = b.bits[QUEEN | side]; pieces;) {
     Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, QUEEN | side, QueenAttacks(sq, occ) & mask);
+    AddTargets(list, b, sq, QUEEN | side, QueenAttacks(sq, occ) & queenMask);
   }
 }
 
@@ -139,7 +140,7 @@ void GenAllMoves(MoveList& list, const Board& b) {
   Bitboard own = b.occ[b.side];
   AddPawnMoves(list, b, ~Bitboard(0));
   AddEnPassant(list, b);
-  AddPieceMoves(list, b, ~own);
+  AddPieceMoves(list, b, ~own, ~own, ~own, ~own);
   for (Bitboard kings = b.bits[KING | b.side]; kings;) {
     Square sq = PopLSB(kings);
     AddTargets(list, b, sq, KING | b.side, KING_ATTACKS[sq] & ~own);
@@ -159,7 +160,7 @@ void GenCaptures(MoveList& list, const Board& b) {
     AddPawnCaptures(list, b, sq, promoting, PAWN_ATTACKS[sq][side] & enemies);
   }
   AddEnPassant(list, b);
-  AddPieceMoves(list, b, enemies);
+  AddPieceMoves(list, b, enemies, enemies, enemies, enemies);
   for (Bitboard kings = b.bits[KING | side]; kings;) {
     Square sq = PopLSB(kings);
     AddTargets(list, b, sq, KING | side, KING_ATTACKS[sq] & enemies);
@@ -167,28 +168,11 @@ void GenCaptures(MoveList& list, const Board& b) {
 }
 
 void GenChecks(MoveList& list, const Board& b) {
-  int side = b.side;
-  Square e = b.king[side ^ 1];
+  Square e = b.king[b.side ^ 1];
   Bitboard occ = b.occ[WHITE] | b.occ[BLACK], empty = ~occ;
   // The squares from which each kind would give check, taken once for all its pieces.
-  Bitboard knightChecks = KNIGHT_ATTACKS[e] & empty;
   Bitboard diagonalChecks = BishopAttacks(e, occ) & empty, straightChecks = RookAttacks(e, occ) & empty;
-  for (Bitboard pieces = b.bits[KNIGHT | side]; pieces;) {
-    Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, KNIGHT | side, KNIGHT_ATTACKS[sq] & knightChecks);
-  }
-  for (Bitboard pieces = b.bits[BISHOP | side]; pieces;) {
-    Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, BISHOP | side, BishopAttacks(sq, occ) & diagonalChecks);
-  }
-  for (Bitboard pieces = b.bits[ROOK | side]; pieces;) {
-    Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, ROOK | side, RookAttacks(sq, occ) & straightChecks);
-  }
-  for (Bitboard pieces = b.bits[QUEEN | side]; pieces;) {
-    Square sq = PopLSB(pieces);
-    AddTargets(list, b, sq, QUEEN | side, QueenAttacks(sq, occ) & (diagonalChecks | straightChecks));
-  }
+  AddPieceMoves(list, b, KNIGHT_ATTACKS[e] & empty, diagonalChecks, straightChecks, diagonalChecks | straightChecks);
 }
 
 void GenCheckEvasions(MoveList& list, const Board& b) {
@@ -206,7 +190,8 @@ void GenCheckEvasions(MoveList& list, const Board& b) {
 
   AddPawnMoves(list, b, target);
   AddEnPassant(list, b);
-  AddPieceMoves(list, b, ~own & target);
+  Bitboard reach = ~own & target;
+  AddPieceMoves(list, b, reach, reach, reach, reach);
 
   // No king on its square (a FEN without one): nothing to move.
   if (b.board[k] != (KING | side)) return;
