@@ -217,7 +217,7 @@ int SearchRoot(int alpha, int beta, int depth) {
     legal++;
     int piece = MovePiece(mv);
     Square to = To(mv);
-    s.histTried[piece][to] += depth;
+    AddHistory(s.histTried[piece][to], depth);
     if (protocolMode == MODE_UCI && ElapsedMs() > 1000) PrintCurrMove(mv, legal);
     int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;  // root moves are never reduced
 
@@ -244,7 +244,7 @@ int SearchRoot(int alpha, int beta, int depth) {
     if (v > alpha) {
       bool quiet = Captured(mv) == 0;
       best = mv;
-      if (quiet) s.histSuccess[piece][to] += depth;
+      if (quiet) AddHistory(s.histSuccess[piece][to], depth);
       bound = BOUND_EXACT;
       SetLine(s.pv[0], mv, s.pv[1]);
       alpha = v;

@@ -59,6 +59,15 @@ void ReserveSearchLines() {
   searcher.board.undo.reserve(searcher.board.undo.size() + MAX_PLY + 8);
 }
 
+void HalveHistory() {
+  for (int piece = 0; piece < 14; piece++) {
+    for (int to = 0; to < 64; to++) {
+      searcher.histTried[piece][to] /= 2;
+      searcher.histSuccess[piece][to] /= 2;
+    }
+  }
+}
+
 void ClearHistory() {
   std::memset(searcher.histTried, 0, sizeof searcher.histTried);
   std::memset(searcher.histSuccess, 0, sizeof searcher.histSuccess);

@@ -65,3 +65,10 @@ inline void SetLine(std::vector<Move>& line, Move mv, const std::vector<Move>& t
 }
 // Zeroes the histories and both killer tables; every driver starts with them empty.
 void ClearHistory();
+// Hours of analysis would overflow the history counters; halving both tables then keeps their ratios.
+constexpr int32_t HISTORY_LIMIT = 1 << 30;
+void HalveHistory();
+inline void AddHistory(int32_t& counter, int amount) {
+  counter += amount;
+  if (counter > HISTORY_LIMIT || counter < -HISTORY_LIMIT) HalveHistory();
+}

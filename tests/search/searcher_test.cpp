@@ -95,4 +95,18 @@ TEST_F(LimitsTest, ThrottleStaysWithinTheHardLimit) {
   EXPECT_LT(NowMs() - before, 20);
 }
 
+// A counter about to overflow halves both tables, keeping the tried/success ratios.
+TEST_F(LimitsTest, HistoryCountersNeverOverflow) {
+  ClearHistory();
+  searcher.histTried[NW][21] = HISTORY_LIMIT - 2;
+  searcher.histSuccess[NW][21] = 600;
+  searcher.histTried[PB][40] = 10;
+  AddHistory(searcher.histTried[NW][21], 5);
+  EXPECT_EQ(searcher.histTried[NW][21], (HISTORY_LIMIT + 3) / 2);
+  EXPECT_EQ(searcher.histSuccess[NW][21], 300);
+  EXPECT_EQ(searcher.histTried[PB][40], 5);
+  AddHistory(searcher.histTried[PB][40], 4);
+  EXPECT_EQ(searcher.histTried[PB][40], 9);  // below the limit nothing else changes
+}
+
 }  // namespace
