@@ -32,6 +32,14 @@ std::string WithoutTimes(const std::string& output) {
   return std::regex_replace(text, std::regex("info currmove [^\n]*\n"), "");
 }
 
+// A search of the start position that runs until told otherwise, with its second iteration reported.
+bool StartInfiniteSearch(EngineProcess& engine) {
+  if (!StartPiped(engine)) return false;
+  Exchange(engine, {"uci", "position startpos"});
+  engine.Send("go infinite");
+  return !engine.WaitForLine("info multipv 1 depth 2 ").empty();
+}
+
 }  // namespace
 
 TEST(Uci, HandshakeAndReady) {
@@ -99,10 +107,7 @@ TEST(Uci, MovetimeIsKept) {
 
 TEST(Uci, InfiniteUntilStopAnsweringIsready) {
   EngineProcess engine;
-  ASSERT_TRUE(StartPiped(engine));
-  Exchange(engine, {"uci", "position startpos"});
-  engine.Send("go infinite");
-  ASSERT_FALSE(engine.WaitForLine("info multipv 1 depth 2 ").empty());
+  ASSERT_TRUE(StartInfiniteSearch(engine));
   engine.Send("isready");
   int which;
   engine.WaitForAnyLine({"readyok", "bestmove"}, which);
@@ -163,10 +168,7 @@ TEST(Uci, MultiPvLinesPerIteration) {
 
 TEST(Uci, QuitDuringSearchEndsProgram) {
   EngineProcess engine;
-  ASSERT_TRUE(StartPiped(engine));
-  Exchange(engine, {"uci", "position startpos"});
-  engine.Send("go infinite");
-  ASSERT_FALSE(engine.WaitForLine("info multipv 1 depth 2 ").empty());
+  ASSERT_TRUE(StartInfiniteSearch(engine));
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(5000), 0);
   EXPECT_EQ(engine.TakeOutput().find("bestmove"), std::string::npos);
@@ -175,10 +177,7 @@ TEST(Uci, QuitDuringSearchEndsProgram) {
 // The front end going away mid-search: the engine finishes with its move and ends normally.
 TEST(Uci, ClosedInputMidSearchEndsAfterBestmove) {
   EngineProcess engine;
-  ASSERT_TRUE(StartPiped(engine));
-  Exchange(engine, {"uci", "position startpos"});
-  engine.Send("go infinite");
-  ASSERT_FALSE(engine.WaitForLine("info multipv 1 depth 2 ").empty());
+  ASSERT_TRUE(StartInfiniteSearch(engine));
   engine.CloseInput();
   EXPECT_FALSE(engine.WaitForLine("bestmove ", 5000).empty());
   EXPECT_EQ(engine.WaitExit(5000), 0);
