@@ -40,7 +40,7 @@ bool Overcrowded(const Board& b) {
   for (int c = WHITE; c <= BLACK; c++) {
     auto extra = [&](int kind, int usual) { return std::max(0, b.count[kind | c] - usual); };
     int promoted = extra(QUEEN, 1) + extra(ROOK, 2) + extra(BISHOP, 2) + extra(KNIGHT, 2);
-    if (b.count[PAWN | c] + promoted > 8 || CountBits(b.occ[c]) > 16) return true;
+    if (b.count[PAWN | c] + promoted > 8 || promoted > 2 || CountBits(b.occ[c]) > 16) return true;
   }
   return false;
 }

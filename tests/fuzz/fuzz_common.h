@@ -11,6 +11,8 @@ std::string FuzzText(const uint8_t* data, size_t size);
 const char* FuzzFile(const uint8_t* data, size_t size);
 
 struct Board;
-// More material than promotions could bring (only FEN text makes it) can keep a search's first
-// iteration, which no limit may cut short, busy for minutes: the search targets leave it out.
+// A search's first iteration is never cut short by a limit, and its quiescence grows steeply with
+// the number of heavy pieces: a blob of nine queens a side takes 30 M nodes at depth 1, minutes under
+// the sanitizers. So the search targets leave out material beyond what promotions could bring, and
+// more than two promoted pieces a side (legal, but far beyond what fuzzing needs to reach).
 bool Overcrowded(const Board& b);
