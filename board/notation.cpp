@@ -46,6 +46,20 @@ char* AppendDisambiguation(char* out, Move mv, Board& b) {
   return AppendRank(AppendFile(out, from), from);
 }
 
+// A cheap look at the first letter and the target square before the full SAN is written: writing
+// it generates every move again for the disambiguation, which made reading PGN quadratic.
+bool CouldBeSAN(const char* text, Move mv) {
+  int piece = MovePiece(mv);
+  if ((piece & ~1) == PAWN) return text[0] == 'a' + Col(Captured(mv) ? From(mv) : To(mv));
+  if (IsCastling(mv)) return text[0] == 'O';
+  if (text[0] != SAN_LETTER[piece][0]) return false;
+  // Letter, up to two disambiguation characters and "x", then the square.
+  const char file = char('a' + Col(To(mv))), rank = char('8' - Row(To(mv)));
+  for (int i = 1; i <= 4 && text[i] != '\0'; i++)
+    if (text[i] == file && text[i + 1] == rank) return true;
+  return false;
+}
+
 }  // namespace
 
 char* MoveToText(Move mv, char* buffer) {
@@ -96,7 +110,7 @@ Move MoveFromText(const char* text, Board& b) {
     if (StartsWith(text, MoveToText(list.moves[i].mv, form))) return list.moves[i].mv;
   for (int i = 0; i < list.size; i++) {
     Move mv = list.moves[i].mv;
-    if (!StartsWith(text, MoveToSAN(mv, b, form))) continue;
+    if (!CouldBeSAN(text, mv) || !StartsWith(text, MoveToSAN(mv, b, form))) continue;
     if (IsCastling(mv) && To(mv) > From(mv) && StartsWith(text, "O-O-O")) continue;
     return mv;
   }
