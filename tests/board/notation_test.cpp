@@ -73,6 +73,7 @@ TEST(Notation, TextIsMatchedByPrefixAgainstGeneratedMoves) {
   const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   const char* CASTLES = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
   const char* PROMOTE = "3r1k2/4P3/8/8/8/8/8/4K3 w - - 0 1";
+  const char* RIVALS = "7k/8/8/8/Q2r4/8/8/Q2Q3K w - - 0 1";  // three queens can take on d4
   const Case CASES[] = {
       {START, "Nf3", "g1f3"},    {START, "g1f3", "g1f3"},   {START, "Nf3!!", "g1f3"}, {START, "Nf3+", "g1f3"},
       {START, "e4!", "e2e4"},    {START, "e2e4x", "e2e4"},  {START, "e4", "e2e4"},    {START, "nf3", ""},
@@ -82,6 +83,8 @@ TEST(Notation, TextIsMatchedByPrefixAgainstGeneratedMoves) {
       {CASTLES, "0-0", ""},      {CASTLES, "O-O+", "e1g1"}, {CASTLES, "e1c1", "e1c1"}, {PROMOTE, "e8=Q", "e7e8q"},
       {PROMOTE, "e7e8q", "e7e8q"}, {PROMOTE, "e8=N", "e7e8n"}, {PROMOTE, "exd8=R", "e7d8r"}, {PROMOTE, "e7e8", ""},
       {PROMOTE, "e7e8Q", ""},    {PROMOTE, "e8Q", ""},      {PROMOTE, "e8", ""},
+      {RIVALS, "Qa1xd4", "a1d4"}, {RIVALS, "Q4xd4", "a4d4"}, {RIVALS, "Qdxd4", "d1d4"}, {RIVALS, "Qxd4", ""},
+      {RIVALS, "Qa1d4", ""},     {RIVALS, "Qd1d3", ""},     {RIVALS, "Qd3", "d1d3"},  {RIVALS, "Kg2", "h1g2"},
   };
   for (const Case& c : CASES) {
     Board b = FromFEN(c.fen);
