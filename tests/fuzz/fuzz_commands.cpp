@@ -1,5 +1,5 @@
-// Whole command scripts through the command table. Standard input is /dev/null, so a search ends
-// after its first iteration; commands that touch files, end the process or take long are left out.
+// Whole command scripts through the command table. Standard input is /dev/null, which stops a search
+// at its first look at the input; commands that touch files, end the process or take long are left out.
 #include <cstring>
 #include <string>
 
@@ -21,6 +21,34 @@ bool LeftOut(const char* line) {
   return std::strstr(line, "Hash") != nullptr;  // a huge table is not what we are fuzzing here
 }
 
+// Searches are what makes a script slow: "go" gets a node limit after its own words (which are
+// still read), and the limits the other commands leave are capped before the next line.
+constexpr const char GO_LIMIT[] = " nodes 1000";
+
+std::string KeptShort(std::string line) {
+  if (line.compare(0, 2, "go") == 0) line = line.substr(0, INPUT_LINE_SIZE - sizeof GO_LIMIT) + GO_LIMIT;
+  return line;
+}
+
+void CapLimits() {
+  if (searcher.depthLimit > 4 || searcher.depthLimit == 0) SetLimits(0, 2, 0, 0, 0);
+  if (searcher.nodeLimit == 0 || searcher.nodeLimit > 1000) searcher.nodeLimit = 1000;
+}
+
+// An analysis runs 8192 nodes before it looks at the input and stops: one per script is enough.
+bool analysed = false;
+
+void Run(const std::string& line) {
+  if (LeftOut(line.c_str())) return;
+  if (IsCommand(line.c_str(), "analyze", 2)) {
+    if (analysed) return;
+    analysed = true;
+  }
+  if (Overcrowded(gameBoard)) SetInitial(gameBoard);
+  HandleCommandLine(KeptShort(line).c_str());
+  CapLimits();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -35,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   protocolMode = MODE_CONSOLE;
   searcher.multiPV = 1;
   searcher.strengthLimited = false;
-  SetLimits(0, 2, 0, 0, 0);
+  CapLimits();
+  analysed = false;
   std::string script(reinterpret_cast<const char*>(data), size);
   size_t start = 0;
   int lines = 0;
@@ -45,15 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string line = script.substr(start, std::min<size_t>(end - start, INPUT_LINE_SIZE - 1));
     line = line.substr(0, line.find('\0'));
     start = end + 1;
-    if (LeftOut(line.c_str())) continue;
-    if (Overcrowded(gameBoard)) SetInitial(gameBoard);
-    HandleCommandLine(line.c_str());
-    if (searcher.depthLimit > 4 || searcher.depthLimit == 0) SetLimits(0, 2, 0, 0, 0);
+    Run(line);
     while (!pendingCommands.empty()) {
       std::string queued = pendingCommands.front();
       pendingCommands.pop_front();
-      if (Overcrowded(gameBoard)) SetInitial(gameBoard);
-      if (!LeftOut(queued.c_str())) HandleCommandLine(queued.c_str());
+      Run(queued);
     }
   }
   return 0;
