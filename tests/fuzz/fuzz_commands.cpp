@@ -44,7 +44,7 @@ void Run(const std::string& line) {
     if (analysed) return;
     analysed = true;
   }
-  if (Overcrowded(gameBoard)) SetInitial(gameBoard);
+  if (SlowToSearch(gameBoard)) SetInitial(gameBoard);
   HandleCommandLine(KeptShort(line).c_str());
   CapLimits();
 }

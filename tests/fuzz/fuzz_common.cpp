@@ -36,11 +36,15 @@ const char* FuzzFile(const uint8_t* data, size_t size) {
   return name;
 }
 
-bool Overcrowded(const Board& b) {
+bool SlowToSearch(const Board& b) {
   for (int c = WHITE; c <= BLACK; c++) {
     auto extra = [&](int kind, int usual) { return std::max(0, b.count[kind | c] - usual); };
     int promoted = extra(QUEEN, 1) + extra(ROOK, 2) + extra(BISHOP, 2) + extra(KNIGHT, 2);
     if (b.count[PAWN | c] + promoted > 8 || promoted > 2 || CountBits(b.occ[c]) > 16) return true;
+    if (b.count[KING | c] != 1) return true;
   }
-  return false;
+  int promoting = 0;
+  for (Square file = 0; file < 8; file++)
+    promoting += (b.board[8 + file] == (PAWN | WHITE)) + (b.board[48 + file] == (PAWN | BLACK));
+  return promoting > 3;
 }

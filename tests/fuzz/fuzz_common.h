@@ -11,8 +11,9 @@ std::string FuzzText(const uint8_t* data, size_t size);
 const char* FuzzFile(const uint8_t* data, size_t size);
 
 struct Board;
-// A search's first iteration is never cut short by a limit, and its quiescence grows steeply with
-// the number of heavy pieces: a blob of nine queens a side takes 30 M nodes at depth 1, minutes under
-// the sanitizers. So the search targets leave out material beyond what promotions could bring, and
-// more than two promoted pieces a side (legal, but far beyond what fuzzing needs to reach).
-bool Overcrowded(const Board& b);
+// A search's first iteration is never cut short by a limit, and its quiescence can explode: a blob
+// of nine queens a side takes 30 M nodes at depth 1, six pawns a step from promotion 50 M, a board
+// without kings 40 M (seconds in the release build, minutes under the sanitizers). The search
+// targets leave out material beyond what promotions could bring, more than two promoted pieces a
+// side, more than three pawns a step from promotion and any side without exactly one king.
+bool SlowToSearch(const Board& b);
