@@ -8,6 +8,10 @@ using Square = int;  // 0 = a8, 7 = h8, 56 = a1, 63 = h1; 64 = no square
 
 constexpr Square NO_SQUARE = 64;
 
+// The 32-bit build has no 64-bit registers: the bit scan, the count and the magic index take
+// word-sized paths there.
+#define TARVIK_64BIT_REGISTERS (__SIZEOF_POINTER__ == 8)
+
 constexpr int WHITE = 0;
 constexpr int BLACK = 1;
 
@@ -55,7 +59,7 @@ uint64_t Rand64();
 // The 32-bit build has no 64-bit scan: its two-word bsf branches on the low word, the folded
 // multiply into LSB_TABLE does not.
 inline Square LSB(Bitboard b) {
-#if defined(__x86_64__) || defined(__aarch64__) || (defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 8)
+#if TARVIK_64BIT_REGISTERS
   return 63 - __builtin_ctzll(b);
 #else
   Bitboard below = b ^ (b - 1);
@@ -72,7 +76,7 @@ inline Square PopLSB(Bitboard& b) {
 inline int CountBits(Bitboard b) {
 #if defined(__POPCNT__)
   return __builtin_popcountll(b);
-#elif defined(__x86_64__) || defined(__aarch64__) || (defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 8)
+#elif TARVIK_64BIT_REGISTERS
   b -= (b >> 1) & 0x5555555555555555ull;
   b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
   b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0Full;
@@ -103,7 +107,7 @@ extern MagicLookup ROOK_LOOKUP[64];
 // shifting a register pair: the same index, as the shift is never below 32.
 inline Bitboard MagicAttacks(const MagicLookup& m, Bitboard occ) {
   uint64_t product = (occ & m.mask) * m.magic;
-#if defined(__x86_64__) || defined(__aarch64__) || (defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 8)
+#if TARVIK_64BIT_REGISTERS
   return m.attacks[product >> m.shift];
 #else
   return m.attacks[uint32_t(product >> 32) >> (m.shift - 32)];

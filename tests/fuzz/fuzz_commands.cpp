@@ -26,7 +26,7 @@ bool LeftOut(const char* line) {
 constexpr const char GO_LIMIT[] = " nodes 1000";
 
 std::string KeptShort(std::string line) {
-  if (line.compare(0, 2, "go") == 0) line = line.substr(0, INPUT_LINE_SIZE - sizeof GO_LIMIT) + GO_LIMIT;
+  if (IsCommand(line.c_str(), "go", 2)) line = line.substr(0, INPUT_LINE_SIZE - sizeof GO_LIMIT) + GO_LIMIT;
   return line;
 }
 
