@@ -36,10 +36,7 @@ void ResetSearchFor(const Board& position) {
   searcher.startClock = NowMs();
   searcher.board = position;
   Clear(searcher.table);
-  std::memset(searcher.histTried, 0, sizeof searcher.histTried);
-  std::memset(searcher.histSuccess, 0, sizeof searcher.histSuccess);
-  std::memset(searcher.killers, 0, sizeof searcher.killers);
-  std::memset(searcher.mateKillers, 0, sizeof searcher.mateKillers);
+  ClearHistory();
 }
 
 }  // namespace
