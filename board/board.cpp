@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/notation.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 const char* INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/notation.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 void PerftCommand(const char* line, const Board& game, Board& work, MoveList* lists) {
   const char* word = line;

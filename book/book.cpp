@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 Book book;
 

@@ -11,7 +11,7 @@
 
 #include "board/notation.h"
 #include "book/book.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

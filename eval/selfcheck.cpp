@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "eval/evaluate.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/searcher.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "board/notation.h"
 #include "search/searcher.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 Searcher searcher;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>

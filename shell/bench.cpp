@@ -10,7 +10,7 @@
 #include "search/driver.h"
 #include "search/searcher.h"
 #include "search/transtable.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "eval/selfcheck.h"
 #include "search/driver.h"
 #include "search/searcher.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/testcmds.h"
 #include "shell/uci.h"
 #include "shell/version.h"

@@ -10,7 +10,7 @@
 #include "search/transtable.h"
 #include "shell/bench.h"
 #include "shell/commands.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 

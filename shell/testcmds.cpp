@@ -7,7 +7,7 @@
 #include "search/output.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/words.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "search/searcher.h"
 #include "search/transtable.h"
 #include "shell/commands.h"
-#include "shell/console.h"
+#include "console/console.h"
 #include "shell/version.h"
 #include "shell/words.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "board/notation.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

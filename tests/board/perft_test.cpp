@@ -7,7 +7,7 @@
 
 #include "board/perft.h"
 #include "board_helpers.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_common.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

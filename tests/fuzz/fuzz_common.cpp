@@ -10,7 +10,7 @@
 #include "eval/evaluate.h"
 #include "search/searcher.h"
 #include "search/transtable.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 void InitEngineTables() {
   protocolMode = MODE_UCI;  // keeps the table-size report quiet

@@ -8,7 +8,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "search/searcher.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 class SearchTest : public testing::Test {
  protected:

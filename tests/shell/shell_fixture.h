@@ -10,7 +10,7 @@
 #include "board/board.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 // FEN writes the four position fields only.
 inline constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";

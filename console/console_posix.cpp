@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace {
 

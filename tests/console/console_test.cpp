@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 TEST(IsCommand, AbbreviationRule) {
   struct Case {
