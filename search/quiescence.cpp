@@ -3,7 +3,6 @@
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/searcher.h"
-#include "shell/poll.h"
 
 // The limits stop nothing before the first iteration has left a move to play.
 void NodeChecks() {
@@ -13,7 +12,7 @@ void NodeChecks() {
     if (s.hardMs != 0 && ElapsedMs() >= s.hardMs) s.stopRequested = true;
     if (s.nodeLimit != 0 && s.nodes >= s.nodeLimit) s.stopRequested = true;
   }
-  if ((s.nodes & 8191) == 0) PollInput();
+  if ((s.nodes & 8191) == 0 && s.inputHook != nullptr) s.inputHook();
 }
 
 int Quiescence(int alpha, int beta, int ply, int qdepth) {

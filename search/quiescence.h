@@ -1,7 +1,7 @@
 // The capture search beyond the horizon, and the bookkeeping every node does.
 #pragma once
 
-// Strength throttle, hard time and node limits, and the input poll every 8192 nodes.
+// Strength throttle, hard time and node limits, and the input hook every 8192 nodes.
 void NodeChecks();
 // qdepth is 0 when entered from AlphaBeta; quiet checks are tried on the first two plies only.
 int Quiescence(int alpha, int beta, int ply, int qdepth);

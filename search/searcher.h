@@ -44,6 +44,8 @@ struct Searcher {
   uint64_t nodeLimit = 0;
   int32_t hardMs = 2000;
   int32_t softMs = 2000;
+  // Looks at the input every 8192 nodes; the shell installs its poll at start-up.
+  void (*inputHook)() = nullptr;
 };
 
 extern Searcher searcher;

@@ -10,6 +10,7 @@
 #include "search/transtable.h"
 #include "shell/bench.h"
 #include "shell/commands.h"
+#include "shell/poll.h"
 #include "console/console.h"
 #include "shell/settings.h"
 #include "shell/version.h"
@@ -35,5 +36,6 @@ int main(int argc, char** argv) {
   RandSeed(static_cast<uint32_t>(std::time(nullptr)));
   SetInitial(gameBoard);
   InitEvaluation();
+  searcher.inputHook = PollInput;
   CommandLoop();
 }

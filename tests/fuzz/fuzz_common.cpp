@@ -11,6 +11,7 @@
 #include "search/searcher.h"
 #include "search/transtable.h"
 #include "console/console.h"
+#include "shell/poll.h"
 
 void InitEngineTables() {
   protocolMode = MODE_UCI;  // keeps the table-size report quiet
@@ -18,6 +19,7 @@ void InitEngineTables() {
   InitHashKeys();
   InitEvaluation();
   Resize(searcher.table, 1);
+  searcher.inputHook = PollInput;  // as at start-up
 }
 
 std::string FuzzText(const uint8_t* data, size_t size) {

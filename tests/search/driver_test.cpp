@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -209,33 +206,30 @@ TEST_F(DriverTest, Signature) {
   }
 }
 
-// When the front end goes away mid-search the move found so far is announced; analysis ends.
-TEST_F(DriverTest, EndOfInputEndsTheSearch) {
-  auto closeInput = [] {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
+// The hook is all a running search knows of its input: it runs every 8192 nodes, and a stop it
+// asks for ends the search with the move found so far.
+TEST_F(DriverTest, InputHookRunsEvery8192NodesAndMayStop) {
+  static std::vector<uint64_t> calls;
+  calls.clear();
+  searcher.inputHook = [] {
+    calls.push_back(searcher.nodes);
+    if (calls.size() == 20) searcher.stopRequested = true;
   };
-  EXPECT_EXIT(
-      {
-        closeInput();
-        protocolMode = MODE_UCI;
-        Board game;
-        SetInitial(game);
-        SetLimits(0, 0, 0, 0, 0);
-        Think(game);
-        std::exit(game.undo.size() == 1 ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        closeInput();
-        Board game;
-        SetInitial(game);
-        Analyze(game);
-        std::exit(searcher.iterDepth < MAX_PLY ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  Board game;
+  SetInitial(game);
+  SetLimits(0, 0, 0, 0, 0);
+  ThinkOutput(game);
+  ASSERT_EQ(calls.size(), 20u);
+  for (uint64_t nodes : calls) EXPECT_EQ(nodes % 8192, 0u) << nodes;
+  EXPECT_EQ(game.undo.size(), 1u) << "the move found so far is played";
+  EXPECT_LT(searcher.nodes, 21 * 8192u);
+
+  calls.clear();
+  SetInitial(game);
+  Capture([&] { Analyze(game); });
+  EXPECT_EQ(calls.size(), 20u);
+  EXPECT_LT(searcher.iterDepth, MAX_PLY);
+  searcher.inputHook = nullptr;
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ void SearchTest::SetUp() {
   s.incrementMs = 0;
   s.bestLine.clear();
   s.startClock = NowMs();
+  s.inputHook = nullptr;
   SetLimits(0, 0, 0, 0, 0);
 }
 

@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "eval/evaluate.h"
+#include "search/driver.h"
 #include "shell/poll.h"
 #include "shell_fixture.h"
 
@@ -140,6 +143,28 @@ TEST_F(PollTest, EndOfInputStopsTheSearch) {
     EXPECT_TRUE(searcher.stopRequested) << mode;
     EXPECT_TRUE(pendingCommands.empty());
   }
+}
+
+// Inside a running search the same: the move found so far is announced and played, an analysis ends.
+TEST_F(PollTest, EndOfInputEndsARunningSearch) {
+  close(writeEnd);
+  auto search = [](bool analyse) {
+    dup2(open("/dev/null", O_WRONLY), 1);
+    InitEvaluation();
+    Resize(searcher.table, 1);
+    SetLimits(0, 0, 0, 0, 0);
+    Board game;
+    SetInitial(game);
+    if (analyse) {
+      Analyze(game);
+      std::exit(searcher.iterDepth < MAX_PLY ? 0 : 1);
+    }
+    protocolMode = MODE_UCI;
+    Think(game);
+    std::exit(game.undo.size() == 1 ? 0 : 1);
+  };
+  EXPECT_EXIT(search(false), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(search(true), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PollTest, QuitEndsTheProgramInEveryMode) {

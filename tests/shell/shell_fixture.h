@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
+#include "shell/poll.h"
 #include "console/console.h"
 
 // FEN writes the four position fields only.
@@ -27,6 +28,7 @@ class ShellTest : public testing::Test {
     SetInitial(gameBoard);
     pendingCommands.clear();
     forceMode = false;
+    searcher.inputHook = PollInput;  // as at start-up
     searcher.searchMode = SEARCH_IDLE;
     searcher.stopRequested = false;
     searcher.bestLine.clear();
