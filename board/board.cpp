@@ -4,15 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/notation.h"
-#include "console/console.h"
-
+const char PIECE_LETTERS[] = "??PpNnBbRrQqKk";
 const char* INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 namespace {
 
-constexpr char PIECE_LETTERS[] = "??PpNnBbRrQqKk";
 constexpr int UNDO_RESERVE = 256;
+// As long as a command line: the rest of a longer text is not read.
+constexpr size_t FEN_TEXT_SIZE = 4096;
 // Counters from FEN are capped so that incrementing them move by move can never overflow.
 constexpr long COUNTER_CAP = 1L << 29;
 
@@ -62,7 +61,7 @@ void Clear(Board& b) {
 bool SetFEN(Board& b, const char* text) {
   if (strnlen(text, 5) < 5) return false;
   Clear(b);
-  char work[INPUT_LINE_SIZE];
+  char work[FEN_TEXT_SIZE];
   strncpy(work, text, sizeof work - 1);
   work[sizeof work - 1] = '\0';
   char* save = nullptr;
@@ -144,27 +143,6 @@ char* FEN(const Board& b, char* buffer) {
   *out++ = ' ';
   SquareToText(b.ep, out);
   return buffer;
-}
-
-void Print(const Board& b) {
-  Out("\n");
-  for (Square sq = 0; sq < 64; sq++) {
-    int p = b.board[sq];
-    char letter[2] = {p == NOPIECE ? '-' : PIECE_LETTERS[p], '\0'};
-    bool white = p != NOPIECE && (p & 1) == WHITE;
-    Out(" ");
-    if (white) Highlight(true);
-    Out(letter);
-    if (white) Highlight(false);
-    if (Col(sq) == 7) Out("\n");
-  }
-  if (!b.undo.empty()) {
-    Out("\n ");
-    char text[8];
-    for (const Undo& u : b.undo) OutF("%s ", MoveToText(u.mv, text));
-    Out("\n ");
-  }
-  Out("\n");
 }
 
 void Mirror(Board& b) {

@@ -75,7 +75,6 @@ inline void RemovePiece(Board& b, Square sq) {
 bool SetFEN(Board& b, const char* text);
 void SetInitial(Board& b);
 char* FEN(const Board& b, char* buffer);  // buffer of at least 100 characters
-void Print(const Board& b);
 void Mirror(Board& b);
 
 // Position key of the table, the book and the book file: castling and en passant enter only here.
@@ -85,3 +84,4 @@ char* SquareToText(Square sq, char* buffer);  // buffer of at least 3 characters
 Square TextToSquare(const char* text);
 
 extern const char* INITIAL_FEN;
+extern const char PIECE_LETTERS[];  // FEN letters by piece code

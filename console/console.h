@@ -1,5 +1,5 @@
 // Output to standard output and the log, highlighting, non-blocking input test, line input, sleeping, the clock.
-// The one shell header every folder may include; console_posix.cpp implements the platform part.
+// The one console header every folder may include; console_posix.cpp implements the platform part.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +29,3 @@ bool InputClosed();       // end of standard input has been reached
 
 void SleepMs(int ms);
 int64_t NowMs();          // monotonic wall clock in milliseconds
-
-// The abbreviation rule of the command table: the first word of line is a prefix of name
-// at least minLength characters long.
-bool IsCommand(const char* line, const char* name, int minLength);

@@ -3,6 +3,7 @@
 #include "board/notation.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
+#include "shell/devcmds.h"
 #include "console/console.h"
 #include "shell/words.h"
 

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/words.h"
 
 Settings settings;
 
@@ -29,17 +33,15 @@ void LoadSettings(const char* path) {
   while (std::fgets(line, sizeof line, file)) {
     size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] == '\n') line[length - 1] = 0;
-    char* save = nullptr;
-    char* key = strtok_r(line, " ", &save);
-    if (!key) continue;
+    std::vector<std::string> words = SplitWords(line);
+    if (words.empty()) continue;
     // A file with more entries than the store holds keeps its first ones.
     if (settings.count == MAX_SETTINGS) continue;
     SettingEntry& entry = settings.entries[settings.count];
-    CopyCut(entry.key, key);
+    CopyCut(entry.key, words[0].c_str());
     entry.value[0] = 0;
-    char* value = strtok_r(nullptr, " ", &save);
-    if (value) {
-      CopyCut(entry.value, value);
+    if (words.size() > 1) {
+      CopyCut(entry.value, words[1].c_str());
       settings.count++;
     }
   }

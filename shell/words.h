@@ -1,8 +1,11 @@
-// Word splitting and number reading for command lines, with the C library's atoi/atof semantics.
+// The command table's abbreviation rule, word splitting and number reading for command lines, with the C library's atoi/atof semantics.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The first word of line is a prefix of name at least minLength characters long.
+bool IsCommand(const char* line, const char* name, int minLength);
 
 // Words separated by runs of spaces (tabs are ordinary characters), as strtok with " " splits them.
 std::vector<std::string> SplitWords(const char* text);

@@ -1,9 +1,6 @@
 #include "board_helpers.h"
 
-#include <cstdio>
-
 #include "board/notation.h"
-#include "console/console.h"
 
 namespace {
 
@@ -94,18 +91,6 @@ std::string JoinedMoves(const MoveList& list) {
   std::string joined;
   for (const std::string& text : MoveTexts(list)) joined += (joined.empty() ? "" : " ") + text;
   return joined;
-}
-
-std::string CapturedOutput(const std::function<void()>& action) {
-  FILE* saved = logFile;
-  logFile = std::tmpfile();
-  action();
-  std::string text;
-  std::rewind(logFile);
-  for (int c; (c = std::fgetc(logFile)) != EOF;) text += char(c);
-  std::fclose(logFile);
-  logFile = saved;
-  return text;
 }
 
 std::string TestDataPath(const char* name) {

@@ -1,8 +1,7 @@
-// Shared helpers of the board tests: table set-up, an independent recount of a position, and output capture.
+// Shared helpers of the board tests: table set-up and an independent recount of a position.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,6 @@ testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withC
 
 std::vector<std::string> MoveTexts(const MoveList& list);
 std::string JoinedMoves(const MoveList& list);  // "e2e4 d2d4 ..." in list order
-
-// What action wrote through the console, taken from the log copy.
-std::string CapturedOutput(const std::function<void()>& action);
 
 std::string TestDataPath(const char* name);  // a file beside these sources
 

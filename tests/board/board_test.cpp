@@ -144,16 +144,3 @@ TEST(Mirror, SwapsColoursAndRestoresOnTheSecondTurn) {
   EXPECT_EQ(game.fifty, original.fifty);
 }
 
-TEST(Print, DiagramAndMovesPlayed) {
-  Board b;
-  SetInitial(b);
-  Play(b, {"e2e4", "e7e5"});
-  std::string printed = CapturedOutput([&] { Print(b); });
-  EXPECT_EQ(printed,
-            "\n r n b q k b n r\n p p p p - p p p\n - - - - - - - -\n - - - - p - - -\n"
-            " - - - - P - - -\n - - - - - - - -\n P P P P - P P P\n R N B Q K B N R\n"
-            "\n e2e4 e7e5 \n \n");
-  SetInitial(b);
-  EXPECT_EQ(CapturedOutput([&] { Print(b); }).substr(0, 18), "\n r n b q k b n r\n");
-  EXPECT_EQ(CapturedOutput([&] { Print(b); }).size(), 1u + 8 * 17 + 1);
-}

@@ -61,7 +61,6 @@ void ExerciseFEN(const std::string& fen, int depth) {
     ASSERT_LT(strnlen(fen.c_str(), 5), 5u);
     return;
   }
-  CapturedOutput([&] { Print(b); });
   Exercise(b, depth);
   ASSERT_TRUE(SamePosition(b, FromFEN(FenOf(b).c_str()), false, OneKingEach(b))) << fen;
 }

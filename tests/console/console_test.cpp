@@ -5,22 +5,6 @@
 
 #include "console/console.h"
 
-TEST(IsCommand, AbbreviationRule) {
-  struct Case {
-    const char* line;
-    const char* name;
-    int minLength;
-    bool expected;
-  } cases[] = {
-      {"li 1 2 3", "limit", 2, true},  {"lis", "list", 3, true},   {"li", "list", 3, false},
-      {"pin", "ping", 4, false},       {"ping 7", "ping", 4, true}, {"quit", "q", 1, false},
-      {"q", "quit", 1, true},          {"go\tnow", "go", 2, false}, {"", "analyze", 2, false},
-      {"setoptio", "setoption", 8, true}, {"exit", "ex", 2, false}, {"ex", "exit", 2, true},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(IsCommand(c.line, c.name, c.minLength), c.expected) << c.line << " / " << c.name;
-}
-
 // One test owns standard input: the buffer behind it lives for the whole process.
 TEST(ConsoleInput, LinesThatArriveTogetherStayAvailable) {
   int fds[2];

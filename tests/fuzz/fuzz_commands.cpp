@@ -8,6 +8,7 @@
 #include "search/searcher.h"
 #include "shell/commands.h"
 #include "console/console.h"
+#include "shell/words.h"
 
 namespace {
 

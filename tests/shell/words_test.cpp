@@ -32,3 +32,19 @@ TEST(Words, NumbersReadLikeTheCLibraryWithinThirtyTwoBits) {
   EXPECT_EQ(SecondsToMs(std::nan("")), 0);
   EXPECT_EQ(ClampToInt32(int64_t(1) << 40), INT32_MAX);
 }
+
+TEST(IsCommand, AbbreviationRule) {
+  struct Case {
+    const char* line;
+    const char* name;
+    int minLength;
+    bool expected;
+  } cases[] = {
+      {"li 1 2 3", "limit", 2, true},  {"lis", "list", 3, true},   {"li", "list", 3, false},
+      {"pin", "ping", 4, false},       {"ping 7", "ping", 4, true}, {"quit", "q", 1, false},
+      {"q", "quit", 1, true},          {"go\tnow", "go", 2, false}, {"", "analyze", 2, false},
+      {"setoptio", "setoption", 8, true}, {"exit", "ex", 2, false}, {"ex", "exit", 2, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsCommand(c.line, c.name, c.minLength), c.expected) << c.line << " / " << c.name;
+}
