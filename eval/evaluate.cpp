@@ -71,17 +71,23 @@ constexpr int TRAPPED_BISHOP = 50;
 constexpr int ROOK_ON_SEVENTH = 20;
 constexpr int ROOK_WITHOUT_OWN_PAWN = 10;
 
-// Shelter step per file from the rearmost own pawn's row: unmoved 0, one step 1, two steps 2, else 3.
-constexpr int WHITE_SHELTER_STEP[8] = {3, 3, 3, 3, 2, 1, 0, 3};
-constexpr int BLACK_SHELTER_STEP[8] = {3, 0, 1, 2, 3, 3, 3, 3};
+// Shelter step per file from the rearmost own pawn's row as its side sees it: unmoved 0, one step 1,
+// two steps 2, else (none, or further) 3.
+constexpr int SHELTER_STEP[8] = {3, 3, 3, 3, 2, 1, 0, 3};
 
 constexpr Bitboard Bit(const char* name) { return Bitboard(1) << (63 - ((8 - (name[1] - '0')) * 8 + name[0] - 'a')); }
 
-// Bishops stuck behind the enemy pawns that shut their only diagonal.
-constexpr Bitboard WHITE_TRAP_A = Bit("a7") | Bit("b8"), BLACK_PAWNS_TRAP_A = Bit("b6") | Bit("c7");
-constexpr Bitboard WHITE_TRAP_H = Bit("h7") | Bit("g8"), BLACK_PAWNS_TRAP_H = Bit("g6") | Bit("f7");
-constexpr Bitboard BLACK_TRAP_A = Bit("a2") | Bit("b1"), WHITE_PAWNS_TRAP_A = Bit("b3") | Bit("c2");
-constexpr Bitboard BLACK_TRAP_H = Bit("h2") | Bit("g1"), WHITE_PAWNS_TRAP_H = Bit("g3") | Bit("f2");
+// Bishops of each colour stuck behind the enemy pawns that shut their only diagonal.
+constexpr Bitboard TRAP_A[2] = {Bit("a7") | Bit("b8"), Bit("a2") | Bit("b1")};
+constexpr Bitboard TRAP_A_PAWNS[2] = {Bit("b6") | Bit("c7"), Bit("b3") | Bit("c2")};
+constexpr Bitboard TRAP_H[2] = {Bit("h7") | Bit("g8"), Bit("h2") | Bit("g1")};
+constexpr Bitboard TRAP_H_PAWNS[2] = {Bit("g6") | Bit("f7"), Bit("g3") | Bit("f2")};
+
+// The tables are written from White's side.
+template <int US>
+constexpr Square Seen(Square s) {
+  return US == WHITE ? s : s ^ 56;
+}
 
 // Chebyshev distance from (row, col) to sq. The row may lie one step off the board: the square in
 // front of a pawn that a FEN put on its last rank.
@@ -93,117 +99,89 @@ inline int Distance(int row, int col, Square sq) {
 
 inline bool Holds(Bitboard set, Bitboard pattern) { return (set & pattern) == pattern; }
 
+// Each term below scores the pieces of US, positive when good for US.
+
+template <int US>
 int PassedPawns(const Board& b, const PawnEntry& pawns) {
-  const Square wk = b.king[WHITE], bk = b.king[BLACK];
-  const int pwWhite = b.pieceWeight[WHITE], pwBlack = b.pieceWeight[BLACK];
+  constexpr int THEM = US ^ 1, AHEAD = US == WHITE ? -1 : 1;
+  const Square enemyKing = b.king[THEM];
+  const int enemyWeight = b.pieceWeight[THEM];
   int score = 0;
-  for (Bitboard passers = pawns.whitePassers; passers;) {
+  for (Bitboard passers = pawns.passers[US]; passers;) {
     Square s = PopLSB(passers);
-    int r = Row(s);
-    score += (700 - 100 * r) / 6;
-    if (pwBlack == 0) {
-      // With Black to move the pawn is a tempo behind: measure from one rank back. A pawn a FEN
-      // put on rank 1 has no square behind it and runs no race.
-      Square from = b.side == BLACK ? s + 8 : s;
-      if (from < 64 && !(PAWN_SQUARE[from][WHITE] & SINGLE[bk])) score += (350 - 50 * Row(from)) / 6;
-    } else if (pwBlack < 10) {
-      score += 5 * Distance(r - 1, Col(s), bk);
-    }
-  }
-  for (Bitboard passers = pawns.blackPassers; passers;) {
-    Square s = PopLSB(passers);
-    int r = Row(s);
-    score -= (100 * r) / 6;
-    if (pwWhite == 0) {
-      Square from = b.side == WHITE ? s - 8 : s;
-      if (from >= 0 && !(PAWN_SQUARE[from][BLACK] & SINGLE[wk])) score -= (50 * Row(from)) / 6;
-    } else if (pwWhite < 10) {
-      score -= 5 * Distance(r + 1, Col(s), wk);
+    score += (700 - 100 * SeenRow(US, Row(s))) / 6;
+    if (enemyWeight == 0) {
+      // With the enemy to move the pawn is a tempo behind: measure from one rank back. A pawn a FEN
+      // put on its first rank has no square behind it and runs no race.
+      Square from = b.side == THEM ? s - 8 * AHEAD : s;
+      if (from >= 0 && from < 64 && !(PAWN_SQUARE[from][US] & SINGLE[enemyKing]))
+        score += (350 - 50 * SeenRow(US, Row(from))) / 6;
+    } else if (enemyWeight < 10) {
+      score += 5 * Distance(Row(s) + AHEAD, Col(s), enemyKing);
     }
   }
   return score;
 }
 
+template <int US>
 int Knights(const Board& b, Bitboard occupied) {
   int score = 0;
-  for (Bitboard knights = b.bits[NW]; knights;) {
+  for (Bitboard knights = b.bits[KNIGHT | US]; knights;) {
     Square s = PopLSB(knights);
-    score += KnightPst[s] + KnightMobility[CountBits(KNIGHT_ATTACKS[s] & ~occupied)];
-    if (OutpostSquare[s] && (PAWN_ATTACKS[s][BLACK] & b.bits[PW])) score += OUTPOST;
-  }
-  for (Bitboard knights = b.bits[NB]; knights;) {
-    Square s = PopLSB(knights);
-    score -= KnightPst[s ^ 56] + KnightMobility[CountBits(KNIGHT_ATTACKS[s] & ~occupied)];
-    if (OutpostSquare[s ^ 56] && (PAWN_ATTACKS[s][WHITE] & b.bits[PB])) score -= OUTPOST;
+    score += KnightPst[Seen<US>(s)] + KnightMobility[CountBits(KNIGHT_ATTACKS[s] & ~occupied)];
+    if (OutpostSquare[Seen<US>(s)] && (PAWN_ATTACKS[s][US ^ 1] & b.bits[PAWN | US])) score += OUTPOST;
   }
   return score;
 }
 
+template <int US>
 int Bishops(const Board& b, Bitboard occupied) {
+  const Bitboard enemyPawns = b.bits[PAWN | (US ^ 1)];
   int score = 0;
-  for (Bitboard bishops = b.bits[BW]; bishops;) {
+  for (Bitboard bishops = b.bits[BISHOP | US]; bishops;) {
     Square s = PopLSB(bishops);
-    score += BishopPst[s] + BishopMobility[CountBits(BishopAttacks(s, occupied))];
-    if ((WHITE_TRAP_A & SINGLE[s]) && Holds(b.bits[PB], BLACK_PAWNS_TRAP_A)) score -= TRAPPED_BISHOP;
-    if ((WHITE_TRAP_H & SINGLE[s]) && Holds(b.bits[PB], BLACK_PAWNS_TRAP_H)) score -= TRAPPED_BISHOP;
-  }
-  for (Bitboard bishops = b.bits[BB]; bishops;) {
-    Square s = PopLSB(bishops);
-    score -= BishopPst[s ^ 56] + BishopMobility[CountBits(BishopAttacks(s, occupied))];
-    if ((BLACK_TRAP_A & SINGLE[s]) && Holds(b.bits[PW], WHITE_PAWNS_TRAP_A)) score += TRAPPED_BISHOP;
-    if ((BLACK_TRAP_H & SINGLE[s]) && Holds(b.bits[PW], WHITE_PAWNS_TRAP_H)) score += TRAPPED_BISHOP;
+    score += BishopPst[Seen<US>(s)] + BishopMobility[CountBits(BishopAttacks(s, occupied))];
+    if ((TRAP_A[US] & SINGLE[s]) && Holds(enemyPawns, TRAP_A_PAWNS[US])) score -= TRAPPED_BISHOP;
+    if ((TRAP_H[US] & SINGLE[s]) && Holds(enemyPawns, TRAP_H_PAWNS[US])) score -= TRAPPED_BISHOP;
   }
   return score;
 }
 
+template <int US>
 int Rooks(const Board& b, Bitboard occupied, const PawnEntry& pawns) {
-  int score = 0;
   // Rooks of one colour see through each other: doubled rooks count each other's squares.
-  const Bitboard whiteView = occupied ^ b.bits[RW];
-  for (Bitboard rooks = b.bits[RW]; rooks;) {
-    Square s = PopLSB(rooks);
-    score += RookMobility[CountBits(RookAttacks(s, whiteView))];
-    if (Row(s) == 1) score += ROOK_ON_SEVENTH;
-    if (pawns.files[Col(s) + 1][WHITE] == 0) score += ROOK_WITHOUT_OWN_PAWN;
-  }
-  const Bitboard blackView = occupied ^ b.bits[RB];
-  for (Bitboard rooks = b.bits[RB]; rooks;) {
-    Square s = PopLSB(rooks);
-    score -= RookMobility[CountBits(RookAttacks(s, blackView))];
-    if (Row(s) == 6) score -= ROOK_ON_SEVENTH;
-    if (pawns.files[Col(s) + 1][BLACK] == 7) score -= ROOK_WITHOUT_OWN_PAWN;
-  }
-  return score;
-}
-
-int Queens(const Board& b) {
+  const Bitboard view = occupied ^ b.bits[ROOK | US];
   int score = 0;
-  const Square wk = b.king[WHITE], bk = b.king[BLACK];
-  for (Bitboard queens = b.bits[QW]; queens;) {
-    Square s = PopLSB(queens);
-    score += QueenTropism[Distance(Row(s), Col(s), bk)];
-  }
-  for (Bitboard queens = b.bits[QB]; queens;) {
-    Square s = PopLSB(queens);
-    score -= QueenTropism[Distance(Row(s), Col(s), wk)];
+  for (Bitboard rooks = b.bits[ROOK | US]; rooks;) {
+    Square s = PopLSB(rooks);
+    score += RookMobility[CountBits(RookAttacks(s, view))];
+    if (SeenRow(US, Row(s)) == 1) score += ROOK_ON_SEVENTH;
+    if (pawns.files[Col(s) + 1][US] == NoPawnRow(US)) score += ROOK_WITHOUT_OWN_PAWN;
   }
   return score;
 }
 
-// Each king is blended between its middlegame and endgame form by the opponent's piece weight,
-// which is not clamped: above 32 (promotions) the endgame factor turns negative.
-int Kings(const Board& b, const PawnEntry& pawns) {
-  const Square wk = b.king[WHITE], bk = b.king[BLACK];
-  const int pwWhite = b.pieceWeight[WHITE], pwBlack = b.pieceWeight[BLACK];
-  int shelterWhite = 0, shelterBlack = 0;
-  for (int slot = Col(wk); slot <= Col(wk) + 2; slot++) shelterWhite += WHITE_SHELTER_STEP[pawns.files[slot][WHITE]];
-  for (int slot = Col(bk); slot <= Col(bk) + 2; slot++) shelterBlack += BLACK_SHELTER_STEP[pawns.files[slot][BLACK]];
-
-  int score = (32 - pwBlack) * KingPstEnd[wk] / 32 + pwBlack * KingPstMiddle[wk] / 32 +
-              pwBlack * KingShelter[shelterWhite] / 32;
-  score -= pwWhite * KingPstMiddle[bk ^ 56] / 32 + (32 - pwWhite) * KingPstEnd[bk ^ 56] / 32 +
-           pwWhite * KingShelter[shelterBlack] / 32;
+template <int US>
+int Queens(const Board& b) {
+  const Square enemyKing = b.king[US ^ 1];
+  int score = 0;
+  for (Bitboard queens = b.bits[QUEEN | US]; queens;) {
+    Square s = PopLSB(queens);
+    score += QueenTropism[Distance(Row(s), Col(s), enemyKing)];
+  }
   return score;
+}
+
+// The king is blended between its middlegame and endgame form by the opponent's piece weight,
+// which is not clamped: above 32 (promotions) the endgame factor turns negative.
+template <int US>
+int King(const Board& b, const PawnEntry& pawns) {
+  const Square king = b.king[US];
+  const int enemyWeight = b.pieceWeight[US ^ 1];
+  int shelter = 0;
+  for (int slot = Col(king); slot <= Col(king) + 2; slot++) shelter += SHELTER_STEP[SeenRow(US, pawns.files[slot][US])];
+  return (32 - enemyWeight) * KingPstEnd[Seen<US>(king)] / 32 + enemyWeight * KingPstMiddle[Seen<US>(king)] / 32 +
+         enemyWeight * KingShelter[shelter] / 32;
 }
 
 }  // namespace
@@ -241,12 +219,12 @@ int Evaluate(const Board& b, int alpha, int beta) {
   // Positional terms, from White's side
   const PawnEntry& pawns = ProbePawnTable(b);
   const Bitboard occupied = b.occ[WHITE] | b.occ[BLACK];
-  int positional = pawns.score + PassedPawns(b, pawns);
-  positional += Knights(b, occupied);
-  positional += Bishops(b, occupied);
-  positional += Rooks(b, occupied, pawns);
-  positional += Queens(b);
-  positional += Kings(b, pawns);
+  int positional = pawns.score + PassedPawns<WHITE>(b, pawns) - PassedPawns<BLACK>(b, pawns);
+  positional += Knights<WHITE>(b, occupied) - Knights<BLACK>(b, occupied);
+  positional += Bishops<WHITE>(b, occupied) - Bishops<BLACK>(b, occupied);
+  positional += Rooks<WHITE>(b, occupied, pawns) - Rooks<BLACK>(b, occupied, pawns);
+  positional += Queens<WHITE>(b) - Queens<BLACK>(b);
+  positional += King<WHITE>(b, pawns) - King<BLACK>(b, pawns);
 
   // A side with no pawns and at most a minor piece cannot win
   int score = material + positional;

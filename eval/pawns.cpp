@@ -4,20 +4,17 @@ PawnEntry PawnTable[PAWN_TABLE_SIZE];
 
 namespace {
 
-constexpr int NO_WHITE_PAWN = 0;  // no white pawn can stand on row 0 in play
-constexpr int NO_BLACK_PAWN = 7;
 constexpr int DOUBLED = 10;
 constexpr int ISOLATED = 10;  // also backward: no neighbour on this row or behind it
 
 void ClearEntry(PawnEntry& e, uint32_t key) {
   e.key = key;
   for (auto& slot : e.files) {
-    slot[WHITE] = NO_WHITE_PAWN;
-    slot[BLACK] = NO_BLACK_PAWN;
+    slot[WHITE] = NoPawnRow(WHITE);
+    slot[BLACK] = NoPawnRow(BLACK);
   }
   e.score = 0;
-  e.whitePassers = 0;
-  e.blackPassers = 0;
+  e.passers[WHITE] = e.passers[BLACK] = 0;
 }
 
 // A placement without pawns has pawnHash 0 and so hits record 0 without a refill; every record
@@ -27,44 +24,41 @@ const bool PAWN_TABLE_CLEARED = [] {
   return true;
 }();
 
+// Rows are compared as the pawns of US see them, so one loop serves both colours.
+template <int US>
+void NoteRearmost(PawnEntry& e, Bitboard pawns) {
+  while (pawns) {
+    Square s = PopLSB(pawns);
+    int& rearmost = e.files[Col(s) + 1][US];
+    if (SeenRow(US, Row(s)) > SeenRow(US, rearmost)) rearmost = Row(s);
+  }
+}
+
+template <int US>
+void ScorePawns(PawnEntry& e, Bitboard pawns) {
+  constexpr int THEM = US ^ 1, SIGN = US == WHITE ? 1 : -1;
+  while (pawns) {
+    Square s = PopLSB(pawns);
+    int r = SeenRow(US, Row(s));
+    const int32_t* left = e.files[Col(s)];
+    const int32_t* own = e.files[Col(s) + 1];
+    const int32_t* right = e.files[Col(s) + 2];
+    int score = PawnPst[US == WHITE ? s : s ^ 56];
+    // A pawn of THEM on the own file, even behind, stops it; beside it on the same row does not.
+    if (own[THEM] == NoPawnRow(THEM) && SeenRow(US, left[THEM]) >= r && SeenRow(US, right[THEM]) >= r)
+      e.passers[US] |= SINGLE[s];
+    if (r != SeenRow(US, own[US])) score -= DOUBLED;
+    if (SeenRow(US, left[US]) < r && SeenRow(US, right[US]) < r) score -= ISOLATED;
+    e.score += SIGN * score;
+  }
+}
+
 void Refill(PawnEntry& e, const Board& b) {
   ClearEntry(e, b.pawnHash);
-  const Bitboard white = b.bits[PW];
-  const Bitboard black = b.bits[PB];
-
-  for (Bitboard pawns = white; pawns;) {
-    Square s = PopLSB(pawns);
-    int& rearmost = e.files[Col(s) + 1][WHITE];
-    if (Row(s) > rearmost) rearmost = Row(s);
-  }
-  for (Bitboard pawns = black; pawns;) {
-    Square s = PopLSB(pawns);
-    int& rearmost = e.files[Col(s) + 1][BLACK];
-    if (Row(s) < rearmost) rearmost = Row(s);
-  }
-
-  for (Bitboard pawns = white; pawns;) {
-    Square s = PopLSB(pawns);
-    int r = Row(s);
-    const int32_t* left = e.files[Col(s)];
-    const int32_t* own = e.files[Col(s) + 1];
-    const int32_t* right = e.files[Col(s) + 2];
-    e.score += PawnPst[s];
-    if (own[BLACK] == NO_BLACK_PAWN && left[BLACK] >= r && right[BLACK] >= r) e.whitePassers |= SINGLE[s];
-    if (r != own[WHITE]) e.score -= DOUBLED;
-    if (left[WHITE] < r && right[WHITE] < r) e.score -= ISOLATED;
-  }
-  for (Bitboard pawns = black; pawns;) {
-    Square s = PopLSB(pawns);
-    int r = Row(s);
-    const int32_t* left = e.files[Col(s)];
-    const int32_t* own = e.files[Col(s) + 1];
-    const int32_t* right = e.files[Col(s) + 2];
-    e.score -= PawnPst[s ^ 56];
-    if (own[WHITE] == NO_WHITE_PAWN && left[WHITE] <= r && right[WHITE] <= r) e.blackPassers |= SINGLE[s];
-    if (r != own[BLACK]) e.score += DOUBLED;
-    if (left[BLACK] > r && right[BLACK] > r) e.score += ISOLATED;
-  }
+  NoteRearmost<WHITE>(e, b.bits[PW]);
+  NoteRearmost<BLACK>(e, b.bits[PB]);
+  ScorePawns<WHITE>(e, b.bits[PW]);
+  ScorePawns<BLACK>(e, b.bits[PB]);
 }
 
 }  // namespace

@@ -6,9 +6,13 @@ struct PawnEntry {
   uint32_t key;
   int32_t files[10][2];  // slot j = file j - 1; slots 0 and 9 guard the edges. (white rearmost row, black rearmost row)
   int32_t score;         // from White's side
-  Bitboard whitePassers;
-  Bitboard blackPassers;
+  Bitboard passers[2];    // by colour
 };
+
+// A row as the pawns of colour see it: 6 is their starting row, 0 their promotion row. Its own inverse.
+constexpr int SeenRow(int colour, int row) { return colour == WHITE ? row : 7 - row; }
+// The rearmost row of a file without pawns of colour: their promotion row, where no pawn stands.
+constexpr int NoPawnRow(int colour) { return SeenRow(colour, 0); }
 
 constexpr int PAWN_TABLE_SIZE = 8192;
 

@@ -12,7 +12,7 @@ namespace {
 bool IsPawnless(const PawnEntry& e) {
   for (const auto& slot : e.files)
     if (slot[WHITE] != 0 || slot[BLACK] != 7) return false;
-  return e.score == 0 && e.whitePassers == 0 && e.blackPassers == 0;
+  return e.score == 0 && e.passers[WHITE] == 0 && e.passers[BLACK] == 0;
 }
 
 // Squares of a bitboard as text, h1 first, e.g. "e4 e3".
@@ -79,8 +79,8 @@ TEST(PawnTable, StructureTerms) {
     const PawnEntry& e = ProbePawnTable(b);
     EXPECT_EQ(e.key, b.pawnHash);
     EXPECT_EQ(e.score, c.score);
-    EXPECT_EQ(SquaresOf(e.whitePassers), c.whitePassers);
-    EXPECT_EQ(SquaresOf(e.blackPassers), c.blackPassers);
+    EXPECT_EQ(SquaresOf(e.passers[WHITE]), c.whitePassers);
+    EXPECT_EQ(SquaresOf(e.passers[BLACK]), c.blackPassers);
   }
 }
 
@@ -131,7 +131,7 @@ TEST(PawnTable, HitsAreKeptAndCollisionsEvict) {
   const PawnEntry& evicted = ProbePawnTable(second);
   EXPECT_EQ(&evicted, &PawnTable[index]);
   EXPECT_EQ(evicted.key, second.pawnHash);
-  EXPECT_EQ(evicted.whitePassers | evicted.blackPassers, second.bits[PW] | second.bits[PB]);
+  EXPECT_EQ(evicted.passers[WHITE] | evicted.passers[BLACK], second.bits[PW] | second.bits[PB]);
 
   const PawnEntry& back = ProbePawnTable(first);
   EXPECT_EQ(back.key, first.pawnHash);
