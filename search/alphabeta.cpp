@@ -95,7 +95,7 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     legal++;
     int piece = MovePiece(mv);
     Square to = To(mv);
-    AddHistory(s.histTried[piece][to], depth);
+    AddHistory(s.heuristics.histTried[piece][to], depth);
     int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;
     bool reduced = ReducesLateMove(mv, legal, depth, isPV, inCheck);
     if (reduced) newDepth--;
@@ -117,16 +117,16 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     if (v > alpha) {
       bool quiet = Captured(mv) == 0;
       best = mv;
-      if (quiet) AddHistory(s.histSuccess[piece][to], depth);
+      if (quiet) AddHistory(s.heuristics.histSuccess[piece][to], depth);
       bound = BOUND_EXACT;
       alpha = v;
       if (v >= beta) {
         bound = BOUND_LOWER;
         if (quiet) {
           if (v >= MATE_KILLER_SCORE && v <= MATE_SCORE) {
-            s.mateKillers[ply] = mv;
+            s.heuristics.mateKillers[ply] = mv;
           } else {
-            s.killers[ply] = mv;
+            s.heuristics.killers[ply] = mv;
           }
         }
         break;

@@ -25,5 +25,6 @@ inline bool ReducesLateMove(Move mv, int legal, int depth, bool isPV, bool inChe
   if (isPV || inCheck || Captured(mv) != 0 || Promotion(mv) != 0 || legal <= 3 || depth <= 3) return false;
   int piece = MovePiece(mv);
   Square to = To(mv);
-  return double(searcher.histTried[piece][to]) * 0.75 >= double(searcher.histSuccess[piece][to]);
+  const Heuristics& h = searcher.heuristics;
+  return double(h.histTried[piece][to]) * 0.75 >= double(h.histSuccess[piece][to]);
 }

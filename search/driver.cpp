@@ -43,15 +43,8 @@ bool AnnounceGameOver(Board& game) {
   return false;
 }
 
-void StartSearch(int mode, const Board& game) {
-  Searcher& s = searcher;
-  s.searchMode = mode;
-  s.stopRequested = false;
-  s.nodes = 0;
-  s.startClock = NowMs();
-  s.board = game;
-  ClearHistory();
-  ReserveSearchLines();
+void StartSearch(SearchMode mode, const Board& game, const SearchLimits& limits) {
+  BeginSearch(mode, game, limits);
   if (protocolMode != MODE_UCI) {
     char fen[128];
     OutF("\n%s\n\n", FEN(game, fen));
@@ -73,12 +66,12 @@ Move Deepen() {
       shownDepth = s.iterDepth;
       alpha = v - s.aspirationWidth / 2;
       beta = v + s.aspirationWidth / 2;
-      if (s.softMs != 0 && ElapsedMs() >= s.softMs) s.stopRequested = true;
-      if (s.depthLimit != 0 && s.iterDepth >= s.depthLimit) s.stopRequested = true;
+      if (s.limits.softMs != 0 && ElapsedMs() >= s.limits.softMs) s.stopRequested = true;
+      if (s.limits.depthLimit != 0 && s.iterDepth >= s.limits.depthLimit) s.stopRequested = true;
     } else {
       // search the depth again with the failed side opened
       marker = v <= alpha ? "?" : "!";
-      ExtendTimeAfterFail();
+      ExtendTimeAfterFail(s.limits);
       s.iterDepth--;
       if (v <= alpha) {
         alpha = -FULL_WINDOW;
@@ -108,17 +101,16 @@ void Announce(Move mv) {
 
 }  // namespace
 
-void ExtendTimeAfterFail() {
-  Searcher& s = searcher;
-  if (s.restMs != 0 && int64_t(s.restMs) > 10 * int64_t(s.hardMs)) {
-    int hard = s.hardMs;
-    s.hardMs = hard + hard / 2;
-    s.softMs += hard / 2;
+void ExtendTimeAfterFail(SearchLimits& limits) {
+  if (limits.restMs != 0 && int64_t(limits.restMs) > 10 * int64_t(limits.hardMs)) {
+    int hard = limits.hardMs;
+    limits.hardMs = hard + hard / 2;
+    limits.softMs += hard / 2;
   }
 }
 
 // Think
-void Think(Board& game) {
+void Think(Board& game, SearchLimits& limits) {
   Searcher& s = searcher;
   NewSearch(s.table);
   s.bestLine.clear();
@@ -130,7 +122,7 @@ void Think(Board& game) {
   }
 
   // Fresh histories and killers; the table is kept from the last move
-  StartSearch(SEARCH_THINK, game);
+  StartSearch(SEARCH_THINK, game, limits);
 
   // Opening book first
   std::string listing;
@@ -140,6 +132,7 @@ void Think(Board& game) {
     s.stopRequested = true;
   } else {
     best = Deepen();
+    limits = s.limits;  // with the time a failed window bought
   }
 
   // Announce and play
@@ -152,11 +145,11 @@ void Think(Board& game) {
 }
 
 // Analyze
-void Analyze(Board& game) {
+void Analyze(Board& game, SearchLimits& limits) {
   Searcher& s = searcher;
   NewSearch(s.table);
-  SetLimits(0, 0, 0, 0, 0);
-  StartSearch(SEARCH_ANALYZE, game);
+  SetLimits(limits, 0, 0, 0, 0, 0);
+  StartSearch(SEARCH_ANALYZE, game, limits);
   Clear(s.table);
 
   // Unlike Think, a failed window reopens both sides and every iteration shows its own depth
@@ -217,7 +210,7 @@ int SearchRoot(int alpha, int beta, int depth) {
     legal++;
     int piece = MovePiece(mv);
     Square to = To(mv);
-    AddHistory(s.histTried[piece][to], depth);
+    AddHistory(s.heuristics.histTried[piece][to], depth);
     if (protocolMode == MODE_UCI && ElapsedMs() > 1000) PrintCurrMove(mv, legal);
     int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;  // root moves are never reduced
 
@@ -244,16 +237,16 @@ int SearchRoot(int alpha, int beta, int depth) {
     if (v > alpha) {
       bool quiet = Captured(mv) == 0;
       best = mv;
-      if (quiet) AddHistory(s.histSuccess[piece][to], depth);
+      if (quiet) AddHistory(s.heuristics.histSuccess[piece][to], depth);
       bound = BOUND_EXACT;
       SetLine(s.pv[0], mv, s.pv[1]);
       alpha = v;
       if (alpha >= beta) {
         if (quiet) {
           if (alpha >= MATE_KILLER_SCORE && alpha <= MATE_SCORE) {
-            s.mateKillers[0] = mv;
+            s.heuristics.mateKillers[0] = mv;
           } else {
-            s.killers[0] = mv;
+            s.heuristics.killers[0] = mv;
           }
         }
         Store(s.table, key, best, depth, alpha, BOUND_LOWER, 0);

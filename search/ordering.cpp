@@ -36,9 +36,9 @@ Square LeastValuable(const Board& b, Bitboard attackers, int side, int& value) {
 }
 
 int32_t HistoryScore(int piece, Square to) {
-  int32_t tried = searcher.histTried[piece][to];
+  int32_t tried = searcher.heuristics.histTried[piece][to];
   if (tried == 0) return 0;
-  int32_t success = searcher.histSuccess[piece][to];
+  int32_t success = searcher.heuristics.histSuccess[piece][to];
   if (success >= 0 && success <= INT32_MAX / 100) return success * 100 / tried;
   return int32_t(int64_t(success) * 100 / tried);
 }
@@ -84,7 +84,7 @@ bool SeeLoses(const Board& b, Move mv) {
 }
 
 void ScoreMoves(MoveList& list, Move hashMove, int ply) {
-  Move mateKiller = searcher.mateKillers[ply], killer = searcher.killers[ply];
+  Move mateKiller = searcher.heuristics.mateKillers[ply], killer = searcher.heuristics.killers[ply];
   for (int i = 0; i < list.size; i++) {
     MoveEntry& entry = list.moves[i];
     Move mv = entry.mv;

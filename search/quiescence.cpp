@@ -9,8 +9,8 @@ void NodeChecks() {
   Searcher& s = searcher;
   if (s.strengthLimited) ThrottleStrength();
   if (!s.bestLine.empty() && (s.searchMode == SEARCH_THINK || s.searchMode == SEARCH_EPDTEST)) {
-    if (s.hardMs != 0 && ElapsedMs() >= s.hardMs) s.stopRequested = true;
-    if (s.nodeLimit != 0 && s.nodes >= s.nodeLimit) s.stopRequested = true;
+    if (s.limits.hardMs != 0 && ElapsedMs() >= s.limits.hardMs) s.stopRequested = true;
+    if (s.limits.nodeLimit != 0 && s.nodes >= s.limits.nodeLimit) s.stopRequested = true;
   }
   if ((s.nodes & 8191) == 0 && s.inputHook != nullptr) s.inputHook();
 }

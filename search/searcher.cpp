@@ -2,30 +2,29 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "console/console.h"
 
 Searcher searcher;
 
-void SetLimits(int restMs, int depthLimit, uint64_t nodeLimit, int hardMs, int softMs) {
-  searcher.restMs = restMs;
-  searcher.depthLimit = depthLimit;
-  searcher.nodeLimit = nodeLimit;
-  searcher.hardMs = hardMs;
-  searcher.softMs = softMs;
+void SetLimits(SearchLimits& limits, int restMs, int depthLimit, uint64_t nodeLimit, int hardMs, int softMs) {
+  limits.restMs = restMs;
+  limits.depthLimit = depthLimit;
+  limits.nodeLimit = nodeLimit;
+  limits.hardMs = hardMs;
+  limits.softMs = softMs;
 }
 
 // A twentieth of the clock per move; the increment only while it leaves more than a second.
 // With under 20 ms left the slice would be 0, which reads as "no limit": a running clock always
 // gets at least 1 ms, so the engine answers at once instead of searching with its flag down.
-void SetClock(int timeLeftMs) {
+void SetClock(SearchLimits& limits, int timeLeftMs) {
   int slice = timeLeftMs / 20;
-  int64_t withIncrement = int64_t(slice) + searcher.incrementMs;
+  int64_t withIncrement = int64_t(slice) + limits.incrementMs;
   int hard = int64_t(timeLeftMs) - 1000 >= withIncrement ? int(withIncrement) : slice;
   if (hard < 1) hard = 1;
   int soft = hard / 2 < 1 ? 1 : hard / 2;
-  SetLimits(timeLeftMs < 1 ? 1 : timeLeftMs, 0, 0, hard, soft);
+  SetLimits(limits, timeLeftMs < 1 ? 1 : timeLeftMs, 0, 0, hard, soft);
 }
 
 void SetStrengthElo(int elo) {
@@ -44,10 +43,11 @@ void SetKnps(int knps) {
 int64_t ElapsedMs() { return NowMs() - searcher.startClock; }
 
 void ThrottleStrength() {
-  int64_t nps = searcher.npsLimit < 1 ? 1 : searcher.npsLimit;  // 0 or less would divide by zero
+  const Searcher& s = searcher;
+  int64_t nps = s.npsLimit < 1 ? 1 : s.npsLimit;  // 0 or less would divide by zero
   int64_t elapsed = ElapsedMs();
-  int64_t wait = int64_t(searcher.nodes * 1000 / uint64_t(nps)) - elapsed;
-  if (searcher.restMs != 0 && elapsed + wait > searcher.hardMs) wait = searcher.hardMs - ElapsedMs();
+  int64_t wait = int64_t(s.nodes * 1000 / uint64_t(nps)) - elapsed;
+  if (s.limits.restMs != 0 && elapsed + wait > s.limits.hardMs) wait = s.limits.hardMs - ElapsedMs();
   if (wait > 0) SleepMs(wait > INT_MAX ? INT_MAX : int(wait));
 }
 
@@ -59,18 +59,24 @@ void ReserveSearchLines() {
   searcher.board.undo.reserve(searcher.board.undo.size() + MAX_PLY + 8);
 }
 
-void HalveHistory() {
-  for (int piece = 0; piece < 14; piece++) {
-    for (int to = 0; to < 64; to++) {
-      searcher.histTried[piece][to] /= 2;
-      searcher.histSuccess[piece][to] /= 2;
-    }
-  }
+void BeginSearch(SearchMode mode, const Board& board, const SearchLimits& limits) {
+  Searcher& s = searcher;
+  s.searchMode = mode;
+  s.limits = limits;
+  s.heuristics = Heuristics{};
+  s.board = board;
+  s.stopRequested = false;
+  s.nodes = 0;
+  s.startClock = NowMs();
+  ReserveSearchLines();
 }
 
-void ClearHistory() {
-  std::memset(searcher.histTried, 0, sizeof searcher.histTried);
-  std::memset(searcher.histSuccess, 0, sizeof searcher.histSuccess);
-  std::memset(searcher.killers, 0, sizeof searcher.killers);
-  std::memset(searcher.mateKillers, 0, sizeof searcher.mateKillers);
+void HalveHistory() {
+  Heuristics& h = searcher.heuristics;
+  for (int piece = 0; piece < 14; piece++) {
+    for (int to = 0; to < 64; to++) {
+      h.histTried[piece][to] /= 2;
+      h.histSuccess[piece][to] /= 2;
+    }
+  }
 }

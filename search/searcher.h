@@ -10,7 +10,26 @@ constexpr int MAX_PLY = 64;
 constexpr int ROOT_LINES = 128;
 constexpr int FULL_WINDOW = 50000;
 
-enum SearchMode { SEARCH_IDLE = 0, SEARCH_ANALYZE = 1, SEARCH_THINK = 2, SEARCH_EPDTEST = 3 };
+enum SearchMode : int32_t { SEARCH_IDLE = 0, SEARCH_ANALYZE = 1, SEARCH_THINK = 2, SEARCH_EPDTEST = 3 };
+
+// What a front end asks of the next search; 0 means no limit. The shell keeps one and hands it to
+// the driver, which gives it back as the search left it.
+struct SearchLimits {
+  int32_t restMs = 0;  // time left on the clock, or the fixed move time
+  int32_t depthLimit = 0;
+  uint64_t nodeLimit = 0;
+  int32_t hardMs = 2000;  // a running iteration stops here
+  int32_t softMs = 2000;  // no new iteration after this
+  int32_t incrementMs = 0;
+};
+
+// What the search learns about quiet moves; every search starts with them empty.
+struct Heuristics {
+  int32_t histTried[14][64] = {};
+  int32_t histSuccess[14][64] = {};
+  Move killers[MAX_PLY] = {};
+  Move mateKillers[MAX_PLY] = {};
+};
 
 struct RootLine {
   std::vector<Move> line;
@@ -19,45 +38,44 @@ struct RootLine {
 };
 
 struct Searcher {
-  int32_t searchMode = SEARCH_IDLE;
-  bool stopRequested = false;
+  // Kept from search to search: the table, the options, the input hook, the last line found.
   TransTable table;
-  int32_t histTried[14][64] = {};
-  int32_t histSuccess[14][64] = {};
-  int32_t incrementMs = 0;
-  int32_t iterDepth = 0;
-  Move killers[MAX_PLY] = {};
-  bool strengthLimited = false;
-  MoveList moveLists[MAX_PLY];
-  Move mateKillers[MAX_PLY] = {};
   int32_t multiPV = 1;
-  RootLine rootLines[ROOT_LINES];
-  uint64_t nodes = 0;
+  bool strengthLimited = false;
   int32_t npsLimit = 0;
-  Board board;
-  std::vector<Move> pv[MAX_PLY + 1];
-  int32_t restMs = 0;
-  std::vector<Move> bestLine;
   int32_t aspirationWidth = 100;
-  int64_t startClock = 0;  // NowMs() when the driver started
-  int32_t depthLimit = 0;
-  uint64_t nodeLimit = 0;
-  int32_t hardMs = 2000;
-  int32_t softMs = 2000;
   // Looks at the input every 8192 nodes; the shell installs its poll at start-up.
   void (*inputHook)() = nullptr;
+  std::vector<Move> bestLine;  // its first move is the move to play
+
+  // Set by BeginSearch for each search.
+  SearchMode searchMode = SEARCH_IDLE;
+  SearchLimits limits;
+  Heuristics heuristics;
+  Board board;
+  bool stopRequested = false;
+  uint64_t nodes = 0;
+  int64_t startClock = 0;  // NowMs() when the driver started
+  int32_t iterDepth = 0;
+  MoveList moveLists[MAX_PLY];
+  std::vector<Move> pv[MAX_PLY + 1];
+  RootLine rootLines[ROOT_LINES];
 };
 
 extern Searcher searcher;
 
-void SetLimits(int restMs, int depthLimit, uint64_t nodeLimit, int hardMs, int softMs);
-void SetClock(int timeLeftMs);
+// Every time command writes all five, so it resets the limits it does not name; the increment stays.
+void SetLimits(SearchLimits& limits, int restMs, int depthLimit, uint64_t nodeLimit, int hardMs, int softMs);
+void SetClock(SearchLimits& limits, int timeLeftMs);
 void SetStrengthElo(int elo);
 void SetKnps(int knps);
 int64_t ElapsedMs();
 
 // Sleeps until the elapsed time catches up with nodes at npsLimit, never past hardMs while a clock runs.
 void ThrottleStrength();
+// A fresh search of board under limits: empty heuristics, no nodes, the clock started. The table
+// and bestLine are the driver's to keep or clear.
+void BeginSearch(SearchMode mode, const Board& board, const SearchLimits& limits);
 // Gives the lines and the search board room for a whole tree, so the search itself never allocates.
 void ReserveSearchLines();
 // line = mv followed by tail; the capacity reserved above keeps it from allocating.
@@ -65,8 +83,6 @@ inline void SetLine(std::vector<Move>& line, Move mv, const std::vector<Move>& t
   line.assign(1, mv);
   line.insert(line.end(), tail.begin(), tail.end());
 }
-// Zeroes the histories and both killer tables; every driver starts with them empty.
-void ClearHistory();
 // Hours of analysis would overflow the history counters; halving both tables then keeps their ratios.
 constexpr int32_t HISTORY_LIMIT = 1 << 30;
 void HalveHistory();

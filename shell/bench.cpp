@@ -85,10 +85,11 @@ int RunBench() {
     SetFEN(game, fen);
     // Fresh state per position, so each count depends on the position alone.
     Clear(searcher.table);
-    SetLimits(0, BENCH_DEPTH, 0, 0, 0);
+    SearchLimits limits;
+    SetLimits(limits, 0, BENCH_DEPTH, 0, 0, 0);
     int64_t start = NowMs();
     MuteOutput(true);
-    Think(game);
+    Think(game, limits);
     MuteOutput(false);
     searchMs += NowMs() - start;
     total += searcher.nodes;

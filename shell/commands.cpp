@@ -19,6 +19,7 @@
 Board gameBoard;
 std::deque<std::string> pendingCommands;
 bool forceMode = false;
+SearchLimits searchLimits;
 
 void QuitProgram() { std::exit(0); }
 
@@ -37,7 +38,7 @@ bool SecondWord(const char* line, std::string& word) {
   return true;
 }
 
-void CmdAnalyze(const char*) { Analyze(gameBoard); }
+void CmdAnalyze(const char*) { Analyze(gameBoard, searchLimits); }
 void CmdBk(const char*) { BookListCommand(gameBoard); }
 void CmdBoard(const char*) { Print(gameBoard); }
 void CmdBook(const char* line) { BookCommand(line); }
@@ -54,14 +55,14 @@ void CmdForce(const char*) { forceMode = true; }
 void CmdGo(const char* line) {
   ReadGoParameters(line);
   forceMode = false;
-  Think(gameBoard);
+  Think(gameBoard, searchLimits);
 }
 
 void CmdIsReady(const char*) { Out("readyok\n"); }
 
 void CmdLimit(const char* line) {
   std::vector<std::string> words = SplitWords(line);
-  if (words.size() >= 4) searcher.incrementMs = ClampToInt32(int64_t(ReadInt(words[3])) * 1000);
+  if (words.size() >= 4) searchLimits.incrementMs = ClampToInt32(int64_t(ReadInt(words[3])) * 1000);
 }
 
 void CmdList(const char*) { ListMoves(gameBoard); }
@@ -99,7 +100,7 @@ void CmdRemove(const char*) {
 
 void CmdSd(const char* line) {
   std::string word;
-  if (SecondWord(line, word)) SetLimits(0, ReadInt(word), 0, 0, 0);
+  if (SecondWord(line, word)) SetLimits(searchLimits, 0, ReadInt(word), 0, 0, 0);
 }
 
 // The FEN starts just after "setboard" and one space.
@@ -110,19 +111,19 @@ void CmdSetOption(const char* line) { SetOptionCommand(line); }
 void CmdSn(const char* line) {
   std::string word;
   // A negative count widens with its sign, as the original 32-bit reading did.
-  if (SecondWord(line, word)) SetLimits(0, 0, uint64_t(int64_t(ReadInt(word))), 0, 0);
+  if (SecondWord(line, word)) SetLimits(searchLimits, 0, 0, uint64_t(int64_t(ReadInt(word))), 0, 0);
 }
 
 void CmdSt(const char* line) {
   std::string word;
   if (!SecondWord(line, word)) return;
   int ms = SecondsToMs(ReadDouble(word));
-  SetLimits(ms, 0, 0, ms, ms);
+  SetLimits(searchLimits, ms, 0, 0, ms, ms);
 }
 
 void CmdTime(const char* line) {
   std::string word;
-  if (SecondWord(line, word)) SetClock(ClampToInt32(int64_t(ReadInt(word)) * 10));
+  if (SecondWord(line, word)) SetClock(searchLimits, ClampToInt32(int64_t(ReadInt(word)) * 10));
 }
 
 void CmdXboard(const char*) { protocolMode = MODE_XBOARD; }
@@ -173,7 +174,7 @@ bool NextLine(char* line) {
 
 void HandleCommandLine(const char* line) {
   if (Move move = MoveFromText(line, gameBoard)) {
-    if (MakeMove(gameBoard, move) && !forceMode) Think(gameBoard);
+    if (MakeMove(gameBoard, move) && !forceMode) Think(gameBoard, searchLimits);
     return;
   }
   for (const Command& command : COMMANDS) {

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "board/board.h"
+#include "search/searcher.h"
 
 extern Board gameBoard;
 extern std::deque<std::string> pendingCommands;  // filled by the input poll of a running search
 extern bool forceMode;
+extern SearchLimits searchLimits;  // set by the time commands, handed to every search
 
 [[noreturn]] void CommandLoop();
 [[noreturn]] void QuitProgram();  // exit status 0

@@ -28,22 +28,13 @@ bool IsExpectedMove(const char* line) {
   return found;
 }
 
-void ResetSearchFor(const Board& position) {
-  NewSearch(searcher.table);
-  searcher.searchMode = SEARCH_EPDTEST;
-  searcher.stopRequested = false;
-  searcher.nodes = 0;
-  searcher.startClock = NowMs();
-  searcher.board = position;
-  Clear(searcher.table);
-  ClearHistory();
-}
-
 }  // namespace
 
-void EpdSolve(const char* line, int required, int& positions, int& solved, double& time) {
-  ResetSearchFor(gameBoard);
-  time = searcher.hardMs / 1000.0;
+void EpdSolve(const char* line, const SearchLimits& limits, int required, int& positions, int& solved, double& time) {
+  NewSearch(searcher.table);
+  Clear(searcher.table);
+  BeginSearch(SEARCH_EPDTEST, gameBoard, limits);
+  time = limits.hardMs / 1000.0;
   searcher.iterDepth = 1;
   int alpha = -50000, beta = 50000;
   int streak = 0, deepest = 0;
@@ -77,7 +68,7 @@ void EpdSolve(const char* line, int required, int& positions, int& solved, doubl
       if (streak == 1) time = ElapsedMs() / 1000.0;
     } else {
       Out("  no ");
-      time = searcher.hardMs / 1000.0;
+      time = limits.hardMs / 1000.0;
       streak = 0;
     }
     if (streak >= required) Highlight(true);
@@ -93,7 +84,7 @@ void EpdSolve(const char* line, int required, int& positions, int& solved, doubl
 void EpdTest(FILE* file, double seconds, int required) {
   Board kept = gameBoard;
   int ms = SecondsToMs(seconds);
-  SetLimits(0, 0, 0, ms, ms);
+  SetLimits(searchLimits, 0, 0, 0, ms, ms);
   int positions = 0, solved = 0;
   double time = 0, sumSquares = 0;
   char line[EPD_LINE_SIZE];
@@ -102,7 +93,7 @@ void EpdTest(FILE* file, double seconds, int required) {
     Out(line);
     Out("\n");
     if (!ok) break;
-    EpdSolve(line, required, positions, solved, time);
+    EpdSolve(line, searchLimits, required, positions, solved, time);
     OutF("\nScore: %d / ", solved);
     OutF("%d\n", positions);
     sumSquares += time * time;

@@ -2,8 +2,10 @@
 #pragma once
 #include <cstdio>
 
+#include "search/searcher.h"
+
 void EpdTestCommand(const char* line);
 void EpdTest(FILE* file, double seconds, int required);
 // Tests the position already set on the game board; line is its EPD text with the bm/am operations.
-void EpdSolve(const char* line, int required, int& positions, int& solved, double& time);
+void EpdSolve(const char* line, const SearchLimits& limits, int required, int& positions, int& solved, double& time);
 void LoadCommand(const char* line);

@@ -77,19 +77,19 @@ void ReadGoParameters(const char* line) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "infinite") {
-      SetLimits(0, 0, 0, 0, 0);
+      SetLimits(searchLimits, 0, 0, 0, 0, 0);
       return;
     }
     if (i + 1 >= words.size()) continue;  // a parameter without its value does nothing
     int value = ReadInt(words[i + 1]);
     if (word == "nodes") {
-      SetLimits(0, 0, uint64_t(int64_t(value)), 0, 0);
+      SetLimits(searchLimits, 0, 0, uint64_t(int64_t(value)), 0, 0);
     } else if (word == "movetime") {
-      SetLimits(value, 0, 0, value, value);
+      SetLimits(searchLimits, value, 0, 0, value, value);
     } else if ((word == "wtime" && white) || (word == "btime" && !white)) {
-      SetClock(value);
+      SetClock(searchLimits, value);
     } else if ((word == "winc" && white) || (word == "binc" && !white)) {
-      searcher.incrementMs = value;
+      searchLimits.incrementMs = value;
     } else {
       continue;
     }

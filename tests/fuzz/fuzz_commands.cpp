@@ -32,8 +32,8 @@ std::string KeptShort(std::string line) {
 }
 
 void CapLimits() {
-  if (searcher.depthLimit > 4 || searcher.depthLimit == 0) SetLimits(0, 2, 0, 0, 0);
-  if (searcher.nodeLimit == 0 || searcher.nodeLimit > 1000) searcher.nodeLimit = 1000;
+  if (searchLimits.depthLimit > 4 || searchLimits.depthLimit == 0) SetLimits(searchLimits, 0, 2, 0, 0, 0);
+  if (searchLimits.nodeLimit == 0 || searchLimits.nodeLimit > 1000) searchLimits.nodeLimit = 1000;
 }
 
 // An analysis runs 8192 nodes before it looks at the input and stops: one per script is enough.

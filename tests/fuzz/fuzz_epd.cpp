@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line = FuzzText(data, size).substr(0, 255);
   if (!SetFEN(gameBoard, line.c_str()) || SlowToSearch(gameBoard)) return 0;
-  SetLimits(0, 0, 1000, 0, 0);
+  SetLimits(searchLimits, 0, 0, 1000, 0, 0);
   int positions = 0, solved = 0;
   double time = 0;
-  EpdSolve(line.c_str(), 2, positions, solved, time);
+  EpdSolve(line.c_str(), searchLimits, 2, positions, solved, time);
   return 0;
 }

@@ -195,9 +195,9 @@ TEST_F(AlphaBetaTest, ReductionCondition) {
       {quiet, 0, 0, 4, 4, false, false, true},     {quiet, 3, 2, 30, 9, false, false, true},
   };
   for (const Case& c : cases) {
-    ClearHistory();
-    searcher.histTried[MovePiece(c.mv)][To(c.mv)] = c.tried;
-    searcher.histSuccess[MovePiece(c.mv)][To(c.mv)] = c.success;
+    searcher.heuristics = Heuristics{};
+    searcher.heuristics.histTried[MovePiece(c.mv)][To(c.mv)] = c.tried;
+    searcher.heuristics.histSuccess[MovePiece(c.mv)][To(c.mv)] = c.success;
     EXPECT_EQ(ReducesLateMove(c.mv, c.legal, c.depth, c.isPV, c.inCheck), c.reduced)
         << c.tried << "/" << c.success << " legal " << c.legal << " depth " << c.depth;
   }

@@ -10,8 +10,8 @@ namespace {
 
 class DriverTest : public SearchTest {
  protected:
-  static std::string ThinkOutput(Board& game) {
-    return Capture([&] { Think(game); });
+  std::string ThinkOutput(Board& game) {
+    return Capture([&] { Think(game, limits); });
   }
   static std::string Fen(const Board& b) {
     char text[128];
@@ -68,7 +68,7 @@ TEST_F(DriverTest, ThinkAnnouncesAndPlays) {
     protocolMode = mode;
     Board game;
     SetInitial(game);
-    SetLimits(0, 3, 0, 0, 0);
+    SetLimits(limits, 0, 3, 0, 0, 0);
     std::string output = ThinkOutput(game);
     ASSERT_EQ(game.undo.size(), 1u);
     char text[8];
@@ -103,30 +103,30 @@ TEST_F(DriverTest, BookMoveWithoutSearch) {
 // Under a clock with time to spare each failed window buys half the hard time again, until the
 // clock holds no more than ten times the hard limit.
 TEST_F(DriverTest, FailedWindowsExtendTheTime) {
-  SetClock(60000);
+  SetClock(limits, 60000);
   struct Step {
     int hardMs, softMs;
   } steps[] = {{4500, 3000}, {6750, 5250}, {6750, 5250}};
   for (const Step& step : steps) {
-    ExtendTimeAfterFail();
-    EXPECT_EQ(searcher.hardMs, step.hardMs);
-    EXPECT_EQ(searcher.softMs, step.softMs);
+    ExtendTimeAfterFail(limits);
+    EXPECT_EQ(limits.hardMs, step.hardMs);
+    EXPECT_EQ(limits.softMs, step.softMs);
   }
-  SetLimits(2500, 0, 0, 2500, 2500);  // "st 2.5": a fixed time per move is never extended
-  ExtendTimeAfterFail();
-  EXPECT_EQ(searcher.hardMs, 2500);
-  EXPECT_EQ(searcher.softMs, 2500);
+  SetLimits(limits, 2500, 0, 0, 2500, 2500);  // "st 2.5": a fixed time per move is never extended
+  ExtendTimeAfterFail(limits);
+  EXPECT_EQ(limits.hardMs, 2500);
+  EXPECT_EQ(limits.softMs, 2500);
 
   // In a real search: WAC.011 fails high at depths 1 and 2 and low at depth 4.
   Board game;
   SetFEN(game, "r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1");
-  SetClock(60000);
-  searcher.depthLimit = 5;
+  SetClock(limits, 60000);
+  limits.depthLimit = 5;
   Iterations it = Parse(ThinkOutput(game));
   EXPECT_EQ(it.fails, 3);
   EXPECT_EQ(it.depths, (std::vector<int>{1, 1, 2, 2, 3, 4, 4, 5})) << "a failed window shows the depth before it";
-  EXPECT_EQ(searcher.hardMs, 6750);
-  EXPECT_EQ(searcher.softMs, 5250);
+  EXPECT_EQ(limits.hardMs, 6750);
+  EXPECT_EQ(limits.softMs, 5250);
 }
 
 // 32765 at iteration 3 is a mate within reach: no fourth iteration, even without any limit.
@@ -145,7 +145,7 @@ TEST_F(DriverTest, MultiPvReportsSeveralRootMoves) {
   protocolMode = MODE_UCI;
   Board game;
   SetInitial(game);
-  SetLimits(0, 2, 0, 0, 0);
+  SetLimits(limits, 0, 2, 0, 0, 0);
   searcher.multiPV = 3;
   std::string output = ThinkOutput(game);
   for (const char* line : {"info multipv 1 depth 2 ", "info multipv 2 depth 2 ", "info multipv 3 depth 2 "})
@@ -162,12 +162,12 @@ TEST_F(DriverTest, MultiPvReportsSeveralRootMoves) {
 TEST_F(DriverTest, AnalyzeSearchesEvenAMatedPosition) {
   Board game;
   SetFEN(game, "6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1");
-  SetLimits(60000, 4, 100, 3000, 1500);
-  Iterations it = Parse(Capture([&] { Analyze(game); }));
+  SetLimits(limits, 60000, 4, 100, 3000, 1500);
+  Iterations it = Parse(Capture([&] { Analyze(game, limits); }));
   ASSERT_EQ(it.depths.size(), 63u) << "no limit acts in analysis";
   EXPECT_EQ(it.depths.back(), 63);
   EXPECT_EQ(it.scores.back(), -MATE_SCORE);
-  EXPECT_EQ(searcher.hardMs, 0) << "analysis clears the limits";
+  EXPECT_EQ(limits.hardMs, 0) << "analysis clears the limits";
   EXPECT_TRUE(game.undo.empty());
 }
 
@@ -195,7 +195,7 @@ TEST_F(DriverTest, Signature) {
       Clear(searcher.table);
       Board game;
       SetFEN(game, c.fen);
-      SetLimits(0, c.depth, 0, 0, 0);
+      SetLimits(limits, 0, c.depth, 0, 0, 0);
       Iterations it = Parse(ThinkOutput(game));
       char text[8];
       std::string move = game.undo.empty() ? "" : MoveToText(game.undo.back().mv, text);
@@ -217,7 +217,7 @@ TEST_F(DriverTest, InputHookRunsEvery8192NodesAndMayStop) {
   };
   Board game;
   SetInitial(game);
-  SetLimits(0, 0, 0, 0, 0);
+  SetLimits(limits, 0, 0, 0, 0, 0);
   ThinkOutput(game);
   ASSERT_EQ(calls.size(), 20u);
   for (uint64_t nodes : calls) EXPECT_EQ(nodes % 8192, 0u) << nodes;
@@ -226,7 +226,7 @@ TEST_F(DriverTest, InputHookRunsEvery8192NodesAndMayStop) {
 
   calls.clear();
   SetInitial(game);
-  Capture([&] { Analyze(game); });
+  Capture([&] { Analyze(game, limits); });
   EXPECT_EQ(calls.size(), 20u);
   EXPECT_LT(searcher.iterDepth, MAX_PLY);
   searcher.inputHook = nullptr;

@@ -56,13 +56,13 @@ TEST_F(OrderingTest, ScoreClasses) {
   const Move quietPromotion = EncodeMove(14, 6, PW, 0, QW);
   const Move untried = EncodeMove(63, 62, RW, 0, 0);
   const int ply = 7;
-  searcher.killers[ply] = killer;
-  searcher.mateKillers[ply] = mateKiller;
-  searcher.killers[ply + 1] = killerCapture;  // another ply's killer does not count
-  searcher.histTried[BW][34] = 8;
-  searcher.histSuccess[BW][34] = 6;
-  searcher.histTried[PW][6] = 40000000;
-  searcher.histSuccess[PW][6] = 50000000;  // times 100 it would overflow 32 bits
+  searcher.heuristics.killers[ply] = killer;
+  searcher.heuristics.mateKillers[ply] = mateKiller;
+  searcher.heuristics.killers[ply + 1] = killerCapture;  // another ply's killer does not count
+  searcher.heuristics.histTried[BW][34] = 8;
+  searcher.heuristics.histSuccess[BW][34] = 6;
+  searcher.heuristics.histTried[PW][6] = 40000000;
+  searcher.heuristics.histSuccess[PW][6] = 50000000;  // times 100 it would overflow 32 bits
 
   struct Case {
     Move mv;

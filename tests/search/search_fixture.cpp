@@ -35,18 +35,14 @@ void SearchTest::SetUp() {
   protocolMode = MODE_CONSOLE;
   Searcher& s = searcher;
   Clear(s.table);
-  ClearHistory();
-  s.searchMode = SEARCH_IDLE;
-  s.stopRequested = false;
   s.strengthLimited = false;
   s.npsLimit = 0;
   s.multiPV = 1;
-  s.nodes = 0;
-  s.incrementMs = 0;
-  s.bestLine.clear();
-  s.startClock = NowMs();
   s.inputHook = nullptr;
-  SetLimits(0, 0, 0, 0, 0);
+  s.bestLine.clear();
+  limits = SearchLimits{};
+  SetLimits(limits, 0, 0, 0, 0, 0);
+  BeginSearch(SEARCH_IDLE, Board{}, limits);
 }
 
 void SearchTest::SetPosition(const char* fen) {

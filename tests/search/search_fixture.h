@@ -14,6 +14,8 @@ class SearchTest : public testing::Test {
  protected:
   void SetUp() override;
 
+  SearchLimits limits;  // what the shell would hand to the drivers
+
   // The search board set from FEN, with room reserved as the drivers do, and no nodes counted.
   static void SetPosition(const char* fen);
   // Plays moves in coordinate text (or "null") on the search board.

@@ -19,27 +19,27 @@ TEST_F(LimitsTest, SetClock) {
       {0, 0, 1, 1, 1},               {-500, 0, 1, 1, 1},               {0, 5000, 1, 1, 1},
   };
   for (const Case& c : cases) {
-    SetLimits(1, 6, 99, 1, 1);
-    searcher.incrementMs = c.increment;
-    SetClock(c.timeLeft);
-    EXPECT_EQ(searcher.restMs, c.restMs) << c.timeLeft;
-    EXPECT_EQ(searcher.hardMs, c.hardMs) << c.timeLeft << " + " << c.increment;
-    EXPECT_EQ(searcher.softMs, c.softMs) << c.timeLeft << " + " << c.increment;
-    EXPECT_EQ(searcher.depthLimit, 0);
-    EXPECT_EQ(searcher.nodeLimit, 0u);
-    EXPECT_EQ(searcher.incrementMs, c.increment);
+    SetLimits(limits, 1, 6, 99, 1, 1);
+    limits.incrementMs = c.increment;
+    SetClock(limits, c.timeLeft);
+    EXPECT_EQ(limits.restMs, c.restMs) << c.timeLeft;
+    EXPECT_EQ(limits.hardMs, c.hardMs) << c.timeLeft << " + " << c.increment;
+    EXPECT_EQ(limits.softMs, c.softMs) << c.timeLeft << " + " << c.increment;
+    EXPECT_EQ(limits.depthLimit, 0);
+    EXPECT_EQ(limits.nodeLimit, 0u);
+    EXPECT_EQ(limits.incrementMs, c.increment);
   }
 }
 
 TEST_F(LimitsTest, SetLimitsLeavesTheIncrement) {
-  searcher.incrementMs = 700;
-  SetLimits(2500, 6, 5000, 2400, 1200);
-  EXPECT_EQ(searcher.restMs, 2500);
-  EXPECT_EQ(searcher.depthLimit, 6);
-  EXPECT_EQ(searcher.nodeLimit, 5000u);
-  EXPECT_EQ(searcher.hardMs, 2400);
-  EXPECT_EQ(searcher.softMs, 1200);
-  EXPECT_EQ(searcher.incrementMs, 700);
+  limits.incrementMs = 700;
+  SetLimits(limits, 2500, 6, 5000, 2400, 1200);
+  EXPECT_EQ(limits.restMs, 2500);
+  EXPECT_EQ(limits.depthLimit, 6);
+  EXPECT_EQ(limits.nodeLimit, 5000u);
+  EXPECT_EQ(limits.hardMs, 2400);
+  EXPECT_EQ(limits.softMs, 1200);
+  EXPECT_EQ(limits.incrementMs, 700);
 }
 
 TEST_F(LimitsTest, StrengthSettings) {
@@ -72,7 +72,7 @@ TEST_F(LimitsTest, ThrottleStaysWithinTheHardLimit) {
   for (int npsLimit : {0, -5, 1}) {
     searcher.npsLimit = npsLimit;
     searcher.nodes = 100000;
-    SetLimits(60000, 0, 0, 60, 30);
+    SetLimits(searcher.limits, 60000, 0, 0, 60, 30);
     searcher.startClock = NowMs();
     ThrottleStrength();
     int64_t elapsed = ElapsedMs();
@@ -88,7 +88,7 @@ TEST_F(LimitsTest, ThrottleStaysWithinTheHardLimit) {
   // ahead of the ceiling nothing sleeps at all
   searcher.npsLimit = 1000000;
   searcher.nodes = 10;
-  SetLimits(0, 0, 0, 0, 0);
+  SetLimits(searcher.limits, 0, 0, 0, 0, 0);
   searcher.startClock = NowMs() - 1000;
   int64_t before = NowMs();
   ThrottleStrength();
@@ -97,16 +97,16 @@ TEST_F(LimitsTest, ThrottleStaysWithinTheHardLimit) {
 
 // A counter about to overflow halves both tables, keeping the tried/success ratios.
 TEST_F(LimitsTest, HistoryCountersNeverOverflow) {
-  ClearHistory();
-  searcher.histTried[NW][21] = HISTORY_LIMIT - 2;
-  searcher.histSuccess[NW][21] = 600;
-  searcher.histTried[PB][40] = 10;
-  AddHistory(searcher.histTried[NW][21], 5);
-  EXPECT_EQ(searcher.histTried[NW][21], (HISTORY_LIMIT + 3) / 2);
-  EXPECT_EQ(searcher.histSuccess[NW][21], 300);
-  EXPECT_EQ(searcher.histTried[PB][40], 5);
-  AddHistory(searcher.histTried[PB][40], 4);
-  EXPECT_EQ(searcher.histTried[PB][40], 9);  // below the limit nothing else changes
+  searcher.heuristics = Heuristics{};
+  searcher.heuristics.histTried[NW][21] = HISTORY_LIMIT - 2;
+  searcher.heuristics.histSuccess[NW][21] = 600;
+  searcher.heuristics.histTried[PB][40] = 10;
+  AddHistory(searcher.heuristics.histTried[NW][21], 5);
+  EXPECT_EQ(searcher.heuristics.histTried[NW][21], (HISTORY_LIMIT + 3) / 2);
+  EXPECT_EQ(searcher.heuristics.histSuccess[NW][21], 300);
+  EXPECT_EQ(searcher.heuristics.histTried[PB][40], 5);
+  AddHistory(searcher.heuristics.histTried[PB][40], 4);
+  EXPECT_EQ(searcher.heuristics.histTried[PB][40], 9);  // below the limit nothing else changes
 }
 
 }  // namespace

@@ -70,15 +70,15 @@ TEST_F(CommandsTest, TimeCommandsSetLimits) {
     SetUp();
     Run(c.lines);
     const char* first = *c.lines.begin();
-    EXPECT_EQ(searcher.restMs, c.restMs) << first;
-    EXPECT_EQ(searcher.depthLimit, c.depthLimit) << first;
-    EXPECT_EQ(searcher.nodeLimit, c.nodeLimit) << first;
-    EXPECT_EQ(searcher.hardMs, c.hardMs) << first;
-    EXPECT_EQ(searcher.softMs, c.softMs) << first;
-    EXPECT_EQ(searcher.incrementMs, c.incrementMs) << first;
+    EXPECT_EQ(searchLimits.restMs, c.restMs) << first;
+    EXPECT_EQ(searchLimits.depthLimit, c.depthLimit) << first;
+    EXPECT_EQ(searchLimits.nodeLimit, c.nodeLimit) << first;
+    EXPECT_EQ(searchLimits.hardMs, c.hardMs) << first;
+    EXPECT_EQ(searchLimits.softMs, c.softMs) << first;
+    EXPECT_EQ(searchLimits.incrementMs, c.incrementMs) << first;
   }
   Run({"time 999999999"});  // ten times the value would overflow 32 bits
-  EXPECT_EQ(searcher.restMs, INT32_MAX);
+  EXPECT_EQ(searchLimits.restMs, INT32_MAX);
 }
 
 // Positions set, played and taken back by the xboard commands; none of these lines prints anything.

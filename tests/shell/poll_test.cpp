@@ -31,7 +31,7 @@ class PollTest : public ShellTest {
   }
 
   // One poll of a search that already has a move to play.
-  std::string Poll(int mode) {
+  std::string Poll(SearchMode mode) {
     searcher.searchMode = mode;
     searcher.bestLine = {1};
     testing::internal::CaptureStdout();
@@ -45,7 +45,7 @@ class PollTest : public ShellTest {
 TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
   using Queue = std::vector<std::string>;
   struct Case {
-    int mode;
+    SearchMode mode;
     const char* line;
     bool stop;
     Queue queued;
@@ -96,7 +96,7 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
 
 TEST_F(PollTest, OnlyMultiPvChangesDuringSearch) {
   struct Case {
-    int mode;
+    SearchMode mode;
     const char* line;
     int multiPV;
   } cases[] = {
@@ -137,7 +137,7 @@ TEST_F(PollTest, InputWaitsWithoutAMoveOrAfterAStop) {
 // again does not block.
 TEST_F(PollTest, EndOfInputStopsTheSearch) {
   close(writeEnd);
-  for (int mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
+  for (SearchMode mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
     searcher.stopRequested = false;
     Poll(mode);
     EXPECT_TRUE(searcher.stopRequested) << mode;
@@ -152,15 +152,15 @@ TEST_F(PollTest, EndOfInputEndsARunningSearch) {
     dup2(open("/dev/null", O_WRONLY), 1);
     InitEvaluation();
     Resize(searcher.table, 1);
-    SetLimits(0, 0, 0, 0, 0);
+    SetLimits(searchLimits, 0, 0, 0, 0, 0);
     Board game;
     SetInitial(game);
     if (analyse) {
-      Analyze(game);
+      Analyze(game, searchLimits);
       std::exit(searcher.iterDepth < MAX_PLY ? 0 : 1);
     }
     protocolMode = MODE_UCI;
-    Think(game);
+    Think(game, searchLimits);
     std::exit(game.undo.size() == 1 ? 0 : 1);
   };
   EXPECT_EXIT(search(false), testing::ExitedWithCode(0), "");
@@ -168,7 +168,7 @@ TEST_F(PollTest, EndOfInputEndsARunningSearch) {
 }
 
 TEST_F(PollTest, QuitEndsTheProgramInEveryMode) {
-  for (int mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
+  for (SearchMode mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
     Send("q");
     EXPECT_EXIT(Poll(mode), testing::ExitedWithCode(0), "") << mode;
   }

@@ -33,8 +33,8 @@ class ShellTest : public testing::Test {
     searcher.stopRequested = false;
     searcher.bestLine.clear();
     searcher.multiPV = 1;
-    searcher.incrementMs = 0;
-    SetLimits(0, 0, 0, 2000, 2000);
+    searchLimits.incrementMs = 0;
+    SetLimits(searchLimits, 0, 0, 0, 2000, 2000);
   }
 
   // Runs the lines through the command loop's handler and returns everything printed.

@@ -144,13 +144,13 @@ TEST_F(UciTest, GoParametersSetLimits) {
   for (const Case& c : cases) {
     SetUp();
     SetFEN(gameBoard, c.fen);
-    searcher.incrementMs = c.incrementBefore;
+    searchLimits.incrementMs = c.incrementBefore;
     ReadGoParameters(c.line);
-    EXPECT_EQ(searcher.restMs, c.restMs) << c.line;
-    EXPECT_EQ(searcher.depthLimit, 0) << c.line;
-    EXPECT_EQ(searcher.nodeLimit, c.nodeLimit) << c.line;
-    EXPECT_EQ(searcher.hardMs, c.hardMs) << c.line;
-    EXPECT_EQ(searcher.softMs, c.softMs) << c.line;
-    EXPECT_EQ(searcher.incrementMs, c.incrementMs) << c.line;
+    EXPECT_EQ(searchLimits.restMs, c.restMs) << c.line;
+    EXPECT_EQ(searchLimits.depthLimit, 0) << c.line;
+    EXPECT_EQ(searchLimits.nodeLimit, c.nodeLimit) << c.line;
+    EXPECT_EQ(searchLimits.hardMs, c.hardMs) << c.line;
+    EXPECT_EQ(searchLimits.softMs, c.softMs) << c.line;
+    EXPECT_EQ(searchLimits.incrementMs, c.incrementMs) << c.line;
   }
 }
