@@ -2,13 +2,6 @@
 
 #include <cstddef>
 
-namespace {
-
-constexpr Square A8 = 0, C8 = 2, D8 = 3, E8 = 4, F8 = 5, G8 = 6, H8 = 7;
-constexpr Square A1 = 56, C1 = 58, D1 = 59, E1 = 60, F1 = 61, G1 = 62, H1 = 63;
-
-}  // namespace
-
 // Moving from or to a corner or a king's square ends the rights that depend on that piece.
 const uint8_t CASTLE_MASK[64] = {
     0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF, 0xFF, 0xFB,  //
@@ -60,14 +53,14 @@ bool MakeMove(Board& b, Move mv) {
       if (captured) {
         b.fifty = 0;
         RemovePiece(b, to);
-      } else if (piece == KW && from == E1 && (to == G1 || to == C1)) {
-        RemovePiece(b, to == G1 ? H1 : A1);
-        PutPiece(b, to == G1 ? F1 : D1, RW);
-        b.castlings |= to == G1 ? CASTLED_WK : CASTLED_WQ;
-      } else if (piece == KB && from == E8 && (to == G8 || to == C8)) {
-        RemovePiece(b, to == G8 ? H8 : A8);
-        PutPiece(b, to == G8 ? F8 : D8, RB);
-        b.castlings |= to == G8 ? CASTLED_BK : CASTLED_BQ;
+      } else if (IsCastling(mv)) {
+        RookJump rook = CastlingRook(mv);
+        RemovePiece(b, rook.from);
+        PutPiece(b, rook.to, ROOK | c);
+        if (c == WHITE)
+          b.castlings |= to > from ? CASTLED_WK : CASTLED_WQ;
+        else
+          b.castlings |= to > from ? CASTLED_BK : CASTLED_BQ;
       }
       PutPiece(b, to, piece);
       if ((piece & ~1) == KING) b.king[c] = uint8_t(to);
@@ -112,13 +105,12 @@ void UnmakeMove(Board& b) {
 
   if ((piece & ~1) == KING) {
     b.king[c] = uint8_t(from);
-    if (!captured && ((piece == KW && from == E1) || (piece == KB && from == E8)) &&
-        (to == from + 2 || to == from - 2)) {
-      bool kingSide = to == from + 2;
+    if (IsCastling(mv)) {
+      RookJump rook = CastlingRook(mv);
       Lift(b, to);
-      Lift(b, kingSide ? from + 1 : from - 1);
+      Lift(b, rook.to);
       Drop(b, from, piece);
-      Drop(b, kingSide ? from + 3 : from - 4, ROOK | c);
+      Drop(b, rook.from, ROOK | c);
       return;
     }
   } else if (u.epCapture) {
@@ -147,9 +139,10 @@ bool IsLegal(const Board& b, Move mv) {
   Square king = b.king[c];
   if ((piece & ~1) == KING) {
     king = to;
-    if (!Captured(mv) && ((piece == KW && from == E1) || (piece == KB && from == E8)) &&
-        (to == from + 2 || to == from - 2))
-      occ ^= to == from + 2 ? SINGLE[from + 3] | SINGLE[from + 1] : SINGLE[from - 4] | SINGLE[from - 1];
+    if (IsCastling(mv)) {
+      RookJump rook = CastlingRook(mv);
+      occ ^= SINGLE[rook.from] | SINGLE[rook.to];
+    }
   }
   return !IsAttackedWith(b, king, c ^ 1, occ, gone);
 }

@@ -14,6 +14,23 @@ inline Move EncodeMove(Square from, Square to, int piece, int captured, int prom
 
 extern const uint8_t CASTLE_MASK[64];
 
+constexpr Square KING_HOME[2] = {60, 4};  // e1, e8
+
+// Castling is the king's step of two files from its home square, the one king move that captures nothing
+// and is not to a neighbouring square.
+inline bool IsCastling(Move mv) {
+  int piece = MovePiece(mv);
+  Square from = From(mv), to = To(mv);
+  return (piece & ~1) == KING && from == KING_HOME[piece & 1] && (to == from + 2 || to == from - 2) && !Captured(mv);
+}
+struct RookJump {
+  Square from, to;
+};
+inline RookJump CastlingRook(Move mv) {
+  Square king = From(mv);
+  return To(mv) > king ? RookJump{king + 3, king + 1} : RookJump{king - 4, king - 1};
+}
+
 bool MakeMove(Board& b, Move mv);  // false (and the board untouched) when the move leaves the own king attacked
 void UnmakeMove(Board& b);
 void MakeNullMove(Board& b);
@@ -34,6 +51,16 @@ inline bool IsAttackedWith(const Board& b, Square sq, int colour, Bitboard occ, 
   while (sliders)
     if (!(BETWEEN[PopLSB(sliders)][sq] & occ)) return true;
   return false;
+}
+// The pieces of colour standing on occ that attack sq over the occupancy occ: an exchange takes its
+// pieces off occ one by one.
+inline Bitboard AttackersTo(const Board& b, Square sq, int colour, Bitboard occ) {
+  Bitboard diagonal = b.bits[BISHOP | colour] | b.bits[QUEEN | colour];
+  Bitboard straight = b.bits[ROOK | colour] | b.bits[QUEEN | colour];
+  Bitboard attackers = (PAWN_ATTACKS[sq][colour ^ 1] & b.bits[PAWN | colour]) |
+                       (KNIGHT_ATTACKS[sq] & b.bits[KNIGHT | colour]) | (KING_ATTACKS[sq] & b.bits[KING | colour]) |
+                       (BishopAttacks(sq, occ) & diagonal) | (RookAttacks(sq, occ) & straight);
+  return attackers & occ;
 }
 inline bool IsAttacked(const Board& b, Square sq, int colour) {
   return IsAttackedWith(b, sq, colour, b.occ[WHITE] | b.occ[BLACK], 0);

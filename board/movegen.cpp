@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr Square E8 = 4, E1 = 60;
-
 // Dropping what does not fit keeps hostile positions (a board full of queens) inside the array.
 inline void Add(MoveList& list, Move mv) {
   if (list.size < MAX_MOVES) list.moves[list.size++].mv = mv;
@@ -88,7 +86,7 @@ inline bool Empty(const Board& b, Square sq) { return b.board[sq] == NOPIECE; }
 // castling is not available.
 Move CastlingMove(const Board& b, Square king, bool kingSide) {
   int side = b.side, enemy = side ^ 1;
-  Square e = side == WHITE ? E1 : E8;
+  Square e = KING_HOME[side];
   if (king != e) return 0;
   int rook = ROOK | side;
   if (kingSide) {
@@ -181,10 +179,7 @@ void GenCheckEvasions(MoveList& list, const Board& b) {
   Square k = b.king[side];
   Bitboard own = b.occ[side], enemies = b.occ[enemy], occ = own | enemies;
 
-  Bitboard checkers = (PAWN_ATTACKS[k][side] & b.bits[PAWN | enemy]) | (KNIGHT_ATTACKS[k] & b.bits[KNIGHT | enemy]) |
-                      (KING_ATTACKS[k] & b.bits[KING | enemy]) |
-                      (BishopAttacks(k, occ) & (b.bits[BISHOP | enemy] | b.bits[QUEEN | enemy])) |
-                      (RookAttacks(k, occ) & (b.bits[ROOK | enemy] | b.bits[QUEEN | enemy]));
+  Bitboard checkers = AttackersTo(b, k, enemy, occ);
   Bitboard target = checkers;
   for (Bitboard c = checkers; c;) target |= BETWEEN[k][PopLSB(c)];
 
@@ -245,9 +240,7 @@ int CountLegalMoves(const Board& b) {
   Bitboard own = b.occ[side], enemies = b.occ[enemy], occ = own | enemies;
   Bitboard diagonal = b.bits[BISHOP | enemy] | b.bits[QUEEN | enemy];
   Bitboard straight = b.bits[ROOK | enemy] | b.bits[QUEEN | enemy];
-  Bitboard checkers = (PAWN_ATTACKS[k][side] & b.bits[PAWN | enemy]) | (KNIGHT_ATTACKS[k] & b.bits[KNIGHT | enemy]) |
-                      (KING_ATTACKS[k] & b.bits[KING | enemy]) | (BishopAttacks(k, occ) & diagonal) |
-                      (RookAttacks(k, occ) & straight);
+  Bitboard checkers = AttackersTo(b, k, enemy, occ);
 
   // The king's steps are tested as IsLegal tests them, with the king off its square.
   int total = 0;

@@ -8,11 +8,6 @@ namespace {
 constexpr const char* PROMOTION_LETTER[14] = {"", "", "", "", "n", "n", "b", "b", "r", "r", "q", "q", "", ""};
 constexpr const char* SAN_LETTER[14] = {"", "", "", "", "N", "N", "B", "B", "R", "R", "Q", "Q", "K", "K"};
 
-bool IsCastling(Move mv) {
-  Square from = From(mv), to = To(mv);
-  return (MovePiece(mv) & ~1) == KING && (from == 60 || from == 4) && (to == from + 2 || to == from - 2);
-}
-
 bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
 // "a" to "h" and "1" to "8" of a square, appended at out.

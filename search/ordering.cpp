@@ -10,15 +10,6 @@ const int SEE_VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1
 
 namespace {
 
-Bitboard AttackersOf(const Board& b, Square sq, int side, Bitboard occupied) {
-  Bitboard diagonal = b.bits[BISHOP | side] | b.bits[QUEEN | side];
-  Bitboard straight = b.bits[ROOK | side] | b.bits[QUEEN | side];
-  Bitboard attackers = (PAWN_ATTACKS[sq][side ^ 1] & b.bits[PAWN | side]) |
-                       (KNIGHT_ATTACKS[sq] & b.bits[KNIGHT | side]) | (KING_ATTACKS[sq] & b.bits[KING | side]) |
-                       (BishopAttacks(sq, occupied) & diagonal) | (RookAttacks(sq, occupied) & straight);
-  return attackers & occupied;
-}
-
 // The cheapest attacker, the first in bit-scan order among equals: knights and bishops are one
 // class, so which of them goes first (and what it uncovers) follows the scan, not the piece kind.
 Square LeastValuable(const Board& b, Bitboard attackers, int side, int& value) {
@@ -48,7 +39,7 @@ int32_t CaptureScore(Move mv) { return SORT_CAPTURE + 10 * VALUE[Captured(mv)] -
 }  // namespace
 
 int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied) {
-  Bitboard attackers = AttackersOf(b, sq, side, occupied);
+  Bitboard attackers = AttackersTo(b, sq, side, occupied);
   if (attackers == 0) return stand;
   int value = 0;
   Square from = LeastValuable(b, attackers, side, value);
@@ -66,7 +57,7 @@ int SeeMove(const Board& b, Move mv) {
     gain += SEE_VALUE[standing] - 100;
   }
   Bitboard occupied = (b.occ[WHITE] | b.occ[BLACK]) & ~SINGLE[From(mv)];
-  Bitboard attackers = AttackersOf(b, to, side ^ 1, occupied);
+  Bitboard attackers = AttackersTo(b, to, side ^ 1, occupied);
   if (attackers == 0) return gain;
   int value = 0;
   Square from = LeastValuable(b, attackers, side ^ 1, value);
