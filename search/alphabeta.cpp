@@ -93,9 +93,7 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     PrefetchSlot(s.table, KeyAfter(b, mv));
     if (!MakeMove(b, mv)) continue;
     legal++;
-    int piece = MovePiece(mv);
-    Square to = To(mv);
-    AddHistory(s.heuristics.histTried[piece][to], depth);
+    CountTry(mv, depth);
     int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;
     bool reduced = ReducesLateMove(mv, legal, depth, isPV, inCheck);
     if (reduced) newDepth--;
@@ -115,20 +113,12 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     if (s.stopRequested) return alpha;
 
     if (v > alpha) {
-      bool quiet = Captured(mv) == 0;
+      CreditMove(mv, v, beta, depth, ply);
       best = mv;
-      if (quiet) AddHistory(s.heuristics.histSuccess[piece][to], depth);
       bound = BOUND_EXACT;
       alpha = v;
       if (v >= beta) {
         bound = BOUND_LOWER;
-        if (quiet) {
-          if (v >= MATE_KILLER_SCORE && v <= MATE_SCORE) {
-            s.heuristics.mateKillers[ply] = mv;
-          } else {
-            s.heuristics.killers[ply] = mv;
-          }
-        }
         break;
       }
       SetLine(s.pv[ply], mv, s.pv[ply + 1]);

@@ -8,6 +8,23 @@ constexpr int MATE_KILLER_SCORE = 32705;  // quiet cutoffs from here up are mate
 
 int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
 
+// Every legal move searched at depth counts as a try of its piece on its target square.
+inline void CountTry(Move mv, int depth) { AddHistory(searcher.heuristics.histTried[MovePiece(mv)][To(mv)], depth); }
+
+// mv raised alpha to v at ply: a quiet move counts a success and, when it refutes the node, becomes
+// the killer (the mate killer when v mates).
+inline void CreditMove(Move mv, int v, int beta, int depth, int ply) {
+  if (Captured(mv) != 0) return;
+  Heuristics& h = searcher.heuristics;
+  AddHistory(h.histSuccess[MovePiece(mv)][To(mv)], depth);
+  if (v < beta) return;
+  if (v >= MATE_KILLER_SCORE && v <= MATE_SCORE) {
+    h.mateKillers[ply] = mv;
+  } else {
+    h.killers[ply] = mv;
+  }
+}
+
 // Checks and pawns stepping onto the seventh rank are searched a ply deeper. after: mv just made.
 inline bool ExtendsMove(const Board& after, Move mv) {
   int piece = MovePiece(mv);

@@ -51,43 +51,6 @@ void StartSearch(SearchMode mode, const Board& game, const SearchLimits& limits)
   }
 }
 
-// Iterative deepening with aspiration windows; the move of the last finished iteration.
-Move Deepen() {
-  Searcher& s = searcher;
-  int alpha = -FULL_WINDOW, beta = FULL_WINDOW, shownDepth = 0;
-  Move best = 0;
-  for (s.iterDepth = 1; s.iterDepth < MAX_PLY; s.iterDepth++) {
-    int v = SearchRoot(alpha, beta, s.iterDepth);
-    if (s.stopRequested) break;
-    if (v > alpha) s.bestLine = s.pv[0];
-
-    const char* marker = "";
-    if (v > alpha && v < beta) {
-      shownDepth = s.iterDepth;
-      alpha = v - s.aspirationWidth / 2;
-      beta = v + s.aspirationWidth / 2;
-      if (s.limits.softMs != 0 && ElapsedMs() >= s.limits.softMs) s.stopRequested = true;
-      if (s.limits.depthLimit != 0 && s.iterDepth >= s.limits.depthLimit) s.stopRequested = true;
-    } else {
-      // search the depth again with the failed side opened
-      marker = v <= alpha ? "?" : "!";
-      ExtendTimeAfterFail(s.limits);
-      s.iterDepth--;
-      if (v <= alpha) {
-        alpha = -FULL_WINDOW;
-      } else {
-        beta = FULL_WINDOW;
-      }
-    }
-    PrintThinking(shownDepth, v, marker);
-
-    best = s.bestLine.empty() ? 0 : s.bestLine[0];
-    if (best != 0 && v + s.iterDepth >= MATE_SCORE) s.stopRequested = true;  // a mate within reach
-  }
-  if (s.iterDepth >= MAX_PLY && best != 0) s.stopRequested = true;
-  return best;
-}
-
 void Announce(Move mv) {
   char text[8];
   if (protocolMode == MODE_UCI) {
@@ -100,6 +63,28 @@ void Announce(Move mv) {
 }
 
 }  // namespace
+
+void Deepen(WindowRule rule, const std::function<bool(const Iteration&)>& report) {
+  Searcher& s = searcher;
+  int alpha = -FULL_WINDOW, beta = FULL_WINDOW;
+  for (s.iterDepth = 1; s.iterDepth < MAX_PLY; s.iterDepth++) {
+    int depth = s.iterDepth;
+    int v = SearchRoot(alpha, beta, depth);
+    if (s.stopRequested) break;
+    if (v > alpha) s.bestLine = s.pv[0];
+
+    Iteration it{depth, v, v <= alpha ? "?" : v >= beta ? "!" : ""};
+    if (it.marker[0] == '\0') {
+      alpha = v - s.aspirationWidth / 2;
+      beta = v + s.aspirationWidth / 2;
+    } else {
+      s.iterDepth--;  // the same depth again, with the failed side opened
+      if (rule == REOPEN_BOTH_SIDES || v <= alpha) alpha = -FULL_WINDOW;
+      if (rule == REOPEN_BOTH_SIDES || v >= beta) beta = FULL_WINDOW;
+    }
+    if (report(it)) break;
+  }
+}
 
 void ExtendTimeAfterFail(SearchLimits& limits) {
   if (limits.restMs != 0 && int64_t(limits.restMs) > 10 * int64_t(limits.hardMs)) {
@@ -131,7 +116,22 @@ void Think(Board& game, SearchLimits& limits) {
     if (protocolMode != MODE_UCI) OutF(" 0 0 0 0      (%s)\n", listing.c_str());
     s.stopRequested = true;
   } else {
-    best = Deepen();
+    // A failed window shows the depth of the last iteration that ended inside its window.
+    int shownDepth = 0;
+    Deepen(REOPEN_FAILED_SIDE, [&](const Iteration& it) {
+      if (it.marker[0] == '\0') {
+        shownDepth = it.depth;
+        if (s.limits.softMs != 0 && ElapsedMs() >= s.limits.softMs) s.stopRequested = true;
+        if (s.limits.depthLimit != 0 && it.depth >= s.limits.depthLimit) s.stopRequested = true;
+      } else {
+        ExtendTimeAfterFail(s.limits);
+      }
+      PrintThinking(shownDepth, it.score, it.marker);
+      if (!s.bestLine.empty() && it.score + s.iterDepth >= MATE_SCORE) s.stopRequested = true;  // a mate within reach
+      return false;  // a stop still lets the next iteration begin, and it ends at once
+    });
+    best = s.bestLine.empty() ? 0 : s.bestLine[0];
+    if (s.iterDepth >= MAX_PLY && best != 0) s.stopRequested = true;
     limits = s.limits;  // with the time a failed window bought
   }
 
@@ -152,27 +152,11 @@ void Analyze(Board& game, SearchLimits& limits) {
   StartSearch(SEARCH_ANALYZE, game, limits);
   Clear(s.table);
 
-  // Unlike Think, a failed window reopens both sides and every iteration shows its own depth
-  int alpha = -FULL_WINDOW, beta = FULL_WINDOW;
-  for (s.iterDepth = 1; s.iterDepth < MAX_PLY; s.iterDepth++) {
-    int v = SearchRoot(alpha, beta, s.iterDepth);
-    if (s.stopRequested) break;
-    if (v > alpha) {
-      s.bestLine = s.pv[0];
-      if (v < beta) {
-        PrintThinking(s.iterDepth, v, "");
-        alpha = v - s.aspirationWidth / 2;
-        beta = v + s.aspirationWidth / 2;
-        continue;
-      }
-      PrintThinking(s.iterDepth, v, "!");
-    } else {
-      PrintThinking(s.iterDepth, v, "?");
-    }
-    s.iterDepth--;
-    alpha = -FULL_WINDOW;
-    beta = FULL_WINDOW;
-  }
+  // Unlike Think, every iteration shows its own depth, and only the input ends it
+  Deepen(REOPEN_BOTH_SIDES, [](const Iteration& it) {
+    PrintThinking(it.depth, it.score, it.marker);
+    return false;
+  });
 }
 
 // SearchRoot: no draw tests and no table cutoff here, only the table's move
@@ -208,9 +192,7 @@ int SearchRoot(int alpha, int beta, int depth) {
     if (!MakeMove(b, mv)) continue;
     PrefetchSlot(s.table, Key(b));
     legal++;
-    int piece = MovePiece(mv);
-    Square to = To(mv);
-    AddHistory(s.heuristics.histTried[piece][to], depth);
+    CountTry(mv, depth);
     if (protocolMode == MODE_UCI && ElapsedMs() > 1000) PrintCurrMove(mv, legal);
     int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;  // root moves are never reduced
 
@@ -235,20 +217,12 @@ int SearchRoot(int alpha, int beta, int depth) {
       s.rootLines[legal - 1].score = v;
     }
     if (v > alpha) {
-      bool quiet = Captured(mv) == 0;
+      CreditMove(mv, v, beta, depth, 0);
       best = mv;
-      if (quiet) AddHistory(s.heuristics.histSuccess[piece][to], depth);
       bound = BOUND_EXACT;
       SetLine(s.pv[0], mv, s.pv[1]);
       alpha = v;
       if (alpha >= beta) {
-        if (quiet) {
-          if (alpha >= MATE_KILLER_SCORE && alpha <= MATE_SCORE) {
-            s.heuristics.mateKillers[0] = mv;
-          } else {
-            s.heuristics.killers[0] = mv;
-          }
-        }
         Store(s.table, key, best, depth, alpha, BOUND_LOWER, 0);
         return alpha;
       }

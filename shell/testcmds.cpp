@@ -35,29 +35,10 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
   Clear(searcher.table);
   BeginSearch(SEARCH_EPDTEST, gameBoard, limits);
   time = limits.hardMs / 1000.0;
-  searcher.iterDepth = 1;
-  int alpha = -50000, beta = 50000;
   int streak = 0, deepest = 0;
-  while (searcher.iterDepth < 64) {
-    int depth = searcher.iterDepth;
-    int score = SearchRoot(alpha, beta, depth);
-    if (searcher.stopRequested) break;
-    if (score > alpha) searcher.bestLine = searcher.pv[0];
-    bool found = IsExpectedMove(line);
-
-    const char* marker = "";
-    if (alpha < score && score < beta) {
-      alpha = score - searcher.aspirationWidth / 2;
-      beta = score + searcher.aspirationWidth / 2;
-    } else {
-      marker = score >= beta ? "!" : "?";
-      searcher.iterDepth -= 1;  // the depth is searched again with the full window
-      alpha = -50000;
-      beta = 50000;
-    }
-
+  Deepen(REOPEN_BOTH_SIDES, [&](const Iteration& it) {
     // A repeated depth after a failed window adds nothing to the streak.
-    if (found) {
+    if (IsExpectedMove(line)) {
       if (searcher.iterDepth > deepest) {
         streak += 1;
         deepest = searcher.iterDepth;
@@ -72,11 +53,10 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
       streak = 0;
     }
     if (streak >= required) Highlight(true);
-    PrintThinking(depth, score, marker);
+    PrintThinking(it.depth, it.score, it.marker);
     Highlight(false);
-    if (streak >= required) break;
-    searcher.iterDepth += 1;
-  }
+    return streak >= required;
+  });
   positions += 1;
   if (streak > 0) solved += 1;
 }

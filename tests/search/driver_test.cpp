@@ -171,6 +171,33 @@ TEST_F(DriverTest, AnalyzeSearchesEvenAMatedPosition) {
   EXPECT_TRUE(game.undo.empty());
 }
 
+// The window rule decides what a failed iteration searches next: at WAC.011 both rules fail at the
+// same depths but not with the same trees; a report that returns true ends the loop at once.
+TEST_F(DriverTest, DeepenReopensTheWindowByItsRule) {
+  struct Case {
+    WindowRule rule;
+    const char* iterations;  // depth and marker of each report
+    uint64_t nodes;
+  } cases[] = {
+      {REOPEN_FAILED_SIDE, "1 2! 2 3! 3 4 5? 5", 3914},
+      {REOPEN_BOTH_SIDES, "1 2! 2 3! 3 4 5? 5", 3910},
+  };
+  for (const Case& c : cases) {
+    Board game;
+    SetFEN(game, "r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1");
+    Clear(searcher.table);
+    BeginSearch(SEARCH_ANALYZE, game, limits);
+    std::string seen;
+    Deepen(c.rule, [&](const Iteration& it) {
+      seen += (seen.empty() ? "" : " ") + std::to_string(it.depth) + it.marker;
+      return it.depth == 5 && it.marker[0] == '\0';
+    });
+    EXPECT_EQ(seen, c.iterations) << c.rule;
+    EXPECT_EQ(searcher.nodes, c.nodes) << c.rule;
+    EXPECT_EQ(searcher.iterDepth, 5) << "no sixth iteration begins";
+  }
+}
+
 // Fixed-depth searches from fresh state: any change to these numbers changed the search.
 // The 32-bit build must give the same.
 TEST_F(DriverTest, Signature) {
