@@ -14,5 +14,7 @@ extern int QueenTropism[8];     // by king distance to the enemy king
 extern int KingShelter[10];     // by the shelter count 0..9
 extern const bool OutpostSquare[64];
 
+constexpr int FULL_WINDOW = 50000;  // beyond every score: bounds that cut nothing
+
 void InitEvaluation();
 int Evaluate(const Board& b, int alpha, int beta);

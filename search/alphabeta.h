@@ -4,7 +4,6 @@
 
 // Margins of razoring and static pruning, by remaining depth 1 to 3.
 constexpr int PRUNE_MARGIN[4] = {0, 50, 350, 550};
-constexpr int MATE_KILLER_SCORE = 32705;  // quiet cutoffs from here up are mates, kept apart from the killers
 
 int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
 
@@ -18,7 +17,7 @@ inline void CreditMove(Move mv, int v, int beta, int depth, int ply) {
   Heuristics& h = searcher.heuristics;
   AddHistory(h.histSuccess[MovePiece(mv)][To(mv)], depth);
   if (v < beta) return;
-  if (v >= MATE_KILLER_SCORE && v <= MATE_SCORE) {
+  if (v >= MATE_IN_MAX_PLY && v <= MATE_SCORE) {
     h.mateKillers[ply] = mv;
   } else {
     h.killers[ply] = mv;

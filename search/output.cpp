@@ -6,12 +6,10 @@
 
 namespace {
 
-constexpr int MATE_SHOWN = 32718;  // beyond this a score is shown as a mate in moves
-
 void PrintUciScore(int score) {
-  if (score > MATE_SHOWN) {
+  if (score >= MATE_BOUND) {
     OutF(" mate %d", (MATE_SCORE - score) / 2 + 1);
-  } else if (score < -MATE_SHOWN) {
+  } else if (score <= -MATE_BOUND) {
     OutF(" mate -%d", (score + MATE_SCORE) / 2);
   } else {
     OutF(" cp %d", score);

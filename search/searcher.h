@@ -6,9 +6,7 @@
 #include "board/movegen.h"
 #include "search/transtable.h"
 
-constexpr int MAX_PLY = 64;
 constexpr int ROOT_LINES = 128;
-constexpr int FULL_WINDOW = 50000;
 
 enum SearchMode : int32_t { SEARCH_IDLE = 0, SEARCH_ANALYZE = 1, SEARCH_THINK = 2, SEARCH_EPDTEST = 3 };
 

@@ -3,9 +3,8 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/score.h"
 
-constexpr int MATE_SCORE = 32768;
-constexpr int MATE_BOUND = 32719;  // scores from here to MATE_SCORE are mates near enough to re-base per ply
 constexpr int BOUND_UPPER = 0x10, BOUND_LOWER = 0x20, BOUND_EXACT = 0x40;
 
 struct HashEntry {
