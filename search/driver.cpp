@@ -94,7 +94,6 @@ void ExtendTimeAfterFail(SearchLimits& limits) {
   }
 }
 
-// Think
 void Think(Board& game, SearchLimits& limits) {
   Searcher& s = searcher;
   NewSearch(s.table);
@@ -128,7 +127,7 @@ void Think(Board& game, SearchLimits& limits) {
       }
       PrintThinking(shownDepth, it.score, it.marker);
       if (!s.bestLine.empty() && it.score + s.iterDepth >= MATE_SCORE) s.stopRequested = true;  // a mate within reach
-      return false;  // a stop still lets the next iteration begin, and it ends at once
+      return false;  // on a stop the next iteration still begins and ends at once: node counts rely on it
     });
     best = s.bestLine.empty() ? 0 : s.bestLine[0];
     if (s.iterDepth >= MAX_PLY && best != 0) s.stopRequested = true;
@@ -144,7 +143,6 @@ void Think(Board& game, SearchLimits& limits) {
   MakeMove(game, best);
 }
 
-// Analyze
 void Analyze(Board& game, SearchLimits& limits) {
   Searcher& s = searcher;
   NewSearch(s.table);
@@ -159,7 +157,7 @@ void Analyze(Board& game, SearchLimits& limits) {
   });
 }
 
-// SearchRoot: no draw tests and no table cutoff here, only the table's move
+// The root tests no draw and takes no table cutoff, only the table's move.
 int SearchRoot(int alpha, int beta, int depth) {
   Searcher& s = searcher;
   Board& b = s.board;

@@ -29,12 +29,10 @@ class ShellTest : public testing::Test {
     pendingCommands.clear();
     forceMode = false;
     searcher.inputHook = PollInput;  // as at start-up
-    searcher.searchMode = SEARCH_IDLE;
-    searcher.stopRequested = false;
     searcher.bestLine.clear();
     searcher.multiPV = 1;
-    searchLimits.incrementMs = 0;
-    SetLimits(searchLimits, 0, 0, 0, 2000, 2000);
+    searchLimits = SearchLimits{};
+    BeginSearch(SEARCH_IDLE, gameBoard, searchLimits);
   }
 
   // Runs the lines through the command loop's handler and returns everything printed.
