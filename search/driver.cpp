@@ -73,8 +73,8 @@ void Deepen(WindowRule rule, const std::function<bool(const Iteration&)>& report
     if (s.stopRequested) break;
     if (v > alpha) s.bestLine = s.pv[0];
 
-    Iteration it{depth, v, v <= alpha ? "?" : v >= beta ? "!" : ""};
-    if (it.marker[0] == '\0') {
+    Iteration it{depth, v, alpha < v && v < beta, v <= alpha ? "?" : v >= beta ? "!" : ""};
+    if (it.inWindow) {
       alpha = v - s.aspirationWidth / 2;
       beta = v + s.aspirationWidth / 2;
     } else {
@@ -118,7 +118,7 @@ void Think(Board& game, SearchLimits& limits) {
     // A failed window shows the depth of the last iteration that ended inside its window.
     int shownDepth = 0;
     Deepen(REOPEN_FAILED_SIDE, [&](const Iteration& it) {
-      if (it.marker[0] == '\0') {
+      if (it.inWindow) {
         shownDepth = it.depth;
         if (s.limits.softMs != 0 && ElapsedMs() >= s.limits.softMs) s.stopRequested = true;
         if (s.limits.depthLimit != 0 && it.depth >= s.limits.depthLimit) s.stopRequested = true;

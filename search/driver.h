@@ -14,6 +14,7 @@ int SearchRoot(int alpha, int beta, int depth);
 struct Iteration {
   int depth;           // as searched; iterDepth is one less after a failed window
   int score;
+  bool inWindow;
   const char* marker;  // "" inside the window, "?" at or below it, "!" at or above it
 };
 enum WindowRule { REOPEN_FAILED_SIDE, REOPEN_BOTH_SIDES };

@@ -190,7 +190,7 @@ TEST_F(DriverTest, DeepenReopensTheWindowByItsRule) {
     std::string seen;
     Deepen(c.rule, [&](const Iteration& it) {
       seen += (seen.empty() ? "" : " ") + std::to_string(it.depth) + it.marker;
-      return it.depth == 5 && it.marker[0] == '\0';
+      return it.depth == 5 && it.inWindow;
     });
     EXPECT_EQ(seen, c.iterations) << c.rule;
     EXPECT_EQ(searcher.nodes, c.nodes) << c.rule;
