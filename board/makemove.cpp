@@ -185,3 +185,13 @@ bool IsDrawByMaterial(const Board& b) {
   if (b.count[PW] || b.count[PB]) return false;
   return (b.material[WHITE] == 0 && b.material[BLACK] < 600) || (b.material[BLACK] == 0 && b.material[WHITE] < 600);
 }
+
+bool IsPlayablePosition(const Board& b) {
+  if (b.count[KW] != 1 || b.count[KB] != 1) return false;
+  if (IsAttacked(b, b.king[b.side ^ 1], b.side)) return false;  // the side to move could take the king
+  for (int col = 0; col < 8; col++) {
+    int last = b.board[col], first = b.board[56 + col];
+    if ((last & ~1) == PAWN || (first & ~1) == PAWN) return false;
+  }
+  return true;
+}

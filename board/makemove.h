@@ -82,3 +82,6 @@ inline HashKey KeyAfter(const Board& b, Move mv) {
 bool IsLegal(const Board& b, Move mv);
 bool IsRepetition(const Board& b);
 bool IsDrawByMaterial(const Board& b);
+// One king a side, the side not to move not in check, no pawn on the first or last rank: what a
+// front end may set up. SetFEN itself takes any board, for tests and tools.
+bool IsPlayablePosition(const Board& b);

@@ -10,6 +10,45 @@ constexpr const char* SAN_LETTER[14] = {"", "", "", "", "N", "N", "B", "B", "R",
 
 bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
+bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
+bool IsRank(char c) { return c >= '1' && c <= '8'; }
+
+// Past a square's two characters when text starts with one, else nullptr.
+const char* SkipSquare(const char* text) { return IsFile(text[0]) && IsRank(text[1]) ? text + 2 : nullptr; }
+
+// The word ends here, after any check and annotation marks.
+bool IsWordEnd(const char* end) {
+  if (!end) return false;
+  while (*end && strchr("+#!?", *end)) end++;
+  return *end == '\0' || *end == ' ';
+}
+
+bool IsCoordinateWord(const char* text) {
+  const char* to = SkipSquare(text);
+  const char* end = to ? SkipSquare(to) : nullptr;
+  if (end && *end && strchr("nbrq", *end)) end++;
+  return IsWordEnd(end);
+}
+
+// e4, exd5, e8=Q, dxe8=N.
+bool IsPawnSanWord(const char* text) {
+  const char* end = SkipSquare(IsFile(text[0]) && text[1] == 'x' ? text + 2 : text);
+  if (end && end[0] == '=' && end[1] && strchr("NBRQ", end[1])) end += 2;
+  return IsWordEnd(end);
+}
+
+// Nf3, Nbd2, R1a3, Qh4e1, Rxe2: any of the three disambiguations may be the one.
+bool IsPieceSanWord(const char* text) {
+  if (!*text || !strchr("NBRQK", *text)) return false;
+  const char* d = text + 1;
+  const char* targets[] = {d, IsFile(*d) || IsRank(*d) ? d + 1 : nullptr,
+                           IsFile(d[0]) && IsRank(d[1]) ? d + 2 : nullptr};
+  for (const char* at : targets) {
+    if (at && IsWordEnd(SkipSquare(*at == 'x' ? at + 1 : at))) return true;
+  }
+  return false;
+}
+
 // "a" to "h" and "1" to "8" of a square, appended at out.
 char* AppendFile(char* out, Square sq) {
   *out++ = char('a' + Col(sq));
@@ -90,6 +129,12 @@ char* MoveToSAN(Move mv, Board& b, char* buffer) {
   out = AppendRank(AppendFile(out, To(mv)), To(mv));
   *out = '\0';
   return buffer;
+}
+
+bool LooksLikeMove(const char* text) {
+  if (StartsWith(text, "O-O-O")) return IsWordEnd(text + 5);
+  if (StartsWith(text, "O-O")) return IsWordEnd(text + 3);
+  return IsCoordinateWord(text) || IsPawnSanWord(text) || IsPieceSanWord(text);
 }
 
 Move MoveFromText(const char* text, Board& b) {

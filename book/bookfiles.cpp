@@ -67,7 +67,8 @@ void BookStartup() {
   if (BookLoadBin("book.bin")) return;
   FILE* file = std::fopen("book.txt", "r");
   if (!file) {
-    OutF("book.txt not found\n");
+    // A front end may read "not found" in its engine's first words as a failed start.
+    Out(InputIsTerminal() ? "book.txt not found\n" : "no book.txt: playing without an opening book\n");
     return;
   }
   OutF("reading book.txt...\n");

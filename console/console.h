@@ -20,6 +20,7 @@ void Highlight(bool on);  // bright white on a terminal; never reaches the log
 
 void UnbufferOutput();    // before any output, so every write reaches the front end at once
 void DetectInput();       // a terminal is a console, anything else a pipe (MODE_UCI)
+bool InputIsTerminal();   // a person types at standard input
 bool InputAvailable();    // never blocks; true at end of input too, so the reader sees it
 void IgnoreInput();       // from now on no input is ever available (the bench runs unattended)
 // Reads one line (at most INPUT_LINE_SIZE - 1 characters) into buffer without its line feed,

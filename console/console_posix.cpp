@@ -42,9 +42,11 @@ bool FillInput() {
 
 }  // namespace
 
+bool InputIsTerminal() { return isatty(0); }
+
 void DetectInput() {
   // A terminal is a person at the console; anything else is a front end, assumed to speak UCI.
-  if (isatty(0)) return;
+  if (InputIsTerminal()) return;
   protocolMode = MODE_UCI;
   // xboard interrupts its engines before passing on a move; the protocol is all we listen to.
   signal(SIGINT, SIG_IGN);

@@ -11,6 +11,7 @@
 #include "search/searcher.h"
 #include "console/console.h"
 #include "shell/devcmds.h"
+#include "shell/help.h"
 #include "shell/testcmds.h"
 #include "shell/uci.h"
 #include "shell/version.h"
@@ -104,7 +105,7 @@ void CmdSd(const char* line) {
 }
 
 // The FEN starts just after "setboard" and one space.
-void CmdSetBoard(const char* line) { SetFEN(gameBoard, TextFrom(line, 9)); }
+void CmdSetBoard(const char* line) { SetGamePosition(TextFrom(line, 9)); }
 
 void CmdSetOption(const char* line) { SetOptionCommand(line); }
 
@@ -129,6 +130,14 @@ void CmdTime(const char* line) {
 void CmdXboard(const char*) { protocolMode = MODE_XBOARD; }
 void CmdUci(const char*) { UciCommand(); }
 void CmdUndo(const char*) { UnmakeMove(gameBoard); }
+
+// level MPS BASE INC: the clock itself arrives with "time" before each move.
+void CmdLevel(const char* line) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.size() >= 4) searchLimits.incrementMs = SecondsToMs(ReadDouble(words[3]));
+}
+
+void CmdHelp(const char*) { HelpCommand(); }
 
 struct Command {
   const char* name;
@@ -155,6 +164,8 @@ const Command COMMANDS[] = {
     {"st", 2, CmdSt},            {"time", 2, CmdTime},
     {"xboard", 6, CmdXboard},    {"uci", 3, CmdUci},
     {"undo", 1, CmdUndo},
+    // Later additions, whole words only, so no earlier abbreviation changes.
+    {"level", 5, CmdLevel},      {"help", 1, CmdHelp},
 };
 
 // The next line, from the queue first, else from standard input. False at end of input.
@@ -170,11 +181,41 @@ bool NextLine(char* line) {
   return ReadInputLine(line);
 }
 
+// A front end that hears nothing back takes its move as made, so an attempted move is answered.
+void ReportIllegalMove(const char* line) {
+  if (protocolMode == MODE_UCI) return;
+  OutF("Illegal move: %.*s\n", int(std::strcspn(line, " ")), line);
+}
+
 }  // namespace
+
+bool SetGamePosition(const char* fen) {
+  Board position;
+  if (SetFEN(position, fen) && IsPlayablePosition(position)) {
+    gameBoard = position;
+    return true;
+  }
+  if (protocolMode == MODE_XBOARD) {
+    Out("tellusererror Illegal position\n");
+  } else if (protocolMode == MODE_UCI) {
+    OutF("info string Illegal position, the previous one is kept: %s\n", fen);
+  } else {
+    OutF("Illegal position, the previous one is kept: %s\n", fen);
+  }
+  return false;
+}
 
 void HandleCommandLine(const char* line) {
   if (Move move = MoveFromText(line, gameBoard)) {
-    if (MakeMove(gameBoard, move) && !forceMode) Think(gameBoard, searchLimits);
+    if (!MakeMove(gameBoard, move)) {
+      ReportIllegalMove(line);
+    } else if (!forceMode) {
+      Think(gameBoard, searchLimits);
+    }
+    return;
+  }
+  if (LooksLikeMove(line)) {
+    ReportIllegalMove(line);
     return;
   }
   for (const Command& command : COMMANDS) {

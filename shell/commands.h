@@ -14,6 +14,10 @@ extern SearchLimits searchLimits;  // set by the time commands, handed to every 
 [[noreturn]] void CommandLoop();
 [[noreturn]] void QuitProgram();  // exit status 0
 
+// The game position from a front end's FEN, when it is one a game can be played from; otherwise the
+// position is kept and the refusal said in the words of the protocol. SetFEN itself takes any board.
+bool SetGamePosition(const char* fen);
+
 // One turn of the loop for a line already read: a move of the game position, else the first
 // command of the table that the line's first word abbreviates.
 void HandleCommandLine(const char* line);

@@ -66,7 +66,7 @@ void PositionCommand(const char* line) {
     PlayMoves(words, 3);  // the third word (normally "moves") is skipped unread
   } else if (words[1] == "fen") {
     // The FEN begins after "position fen " (13 characters); a shorter line gives an empty text.
-    SetFEN(gameBoard, std::strlen(line) >= 13 ? line + 13 : "");
+    if (!SetGamePosition(std::strlen(line) >= 13 ? line + 13 : "")) return;
     if (const char* moves = std::strstr(line, "moves")) PlayMoves(SplitWords(moves), 1);
   }
 }

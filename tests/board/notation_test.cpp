@@ -94,3 +94,14 @@ TEST(Notation, TextIsMatchedByPrefixAgainstGeneratedMoves) {
   castles.castlings = CASTLE_WK;
   EXPECT_EQ(Coordinate(MoveFromText("O-O-O", castles)), "");  // king-side castling does not take it
 }
+
+// Words written as a move are told from commands and stray text whatever the position, so that an
+// attempted move which is not legal can be answered as one.
+TEST(Notation, WordsWrittenAsMoves) {
+  const char* MOVES[] = {"e2e4", "e7e8q", "e2e5", "a1h8", "e4", "h8", "exd5", "e8=Q", "dxe8=N", "Nf3",
+                         "Nbd2", "R1a3", "Qh4e1", "Rxe2", "Kxe2+", "O-O", "O-O-O", "O-O#", "e4!?", "Nf3 x"};
+  const char* OTHERS[] = {"", "quit", "new", "sd 6", "e", "b", "bk", "e9", "i2i4", "nf3", "e8Q", "e2e4Q",
+                          "ed5", "0-0", "O-", "e2-e4", "Nf3x", "N", "e2e4qq", "1-0", "Ng1f3f", "level 40 5 0"};
+  for (const char* text : MOVES) EXPECT_TRUE(LooksLikeMove(text)) << text;
+  for (const char* text : OTHERS) EXPECT_FALSE(LooksLikeMove(text)) << text;
+}

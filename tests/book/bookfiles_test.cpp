@@ -5,6 +5,7 @@
 #include <map>
 
 #include "book/bookfiles.h"
+#include "console/console.h"
 #include "booktest.h"
 
 namespace {
@@ -35,7 +36,10 @@ TEST_F(BookFilesTest, StartupReadsBookTxtWhenBookBinIsMissing) {
 TEST_F(BookFilesTest, StartupPrefersBookBinAndKeepsOneNodeWithoutFiles) {
   testing::internal::CaptureStdout();
   BookStartup();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open book.bin\nbook.txt not found\n");
+  // Behind a pipe the words "not found" would read as a failed start to a front end.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            std::string("can't open book.bin\n") +
+                (InputIsTerminal() ? "book.txt not found\n" : "no book.txt: playing without an opening book\n"));
   EXPECT_EQ(book.nodes.size(), 1u);
 
   WriteFile("book.txt", "d4 d5\n");

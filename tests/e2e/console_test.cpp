@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 #include "engine_process.h"
+#include "session.h"
 
 // At a terminal the engine is in console mode: a prompt with the side and move number, and a
 // message for a line that is neither a move nor a command.
@@ -30,5 +34,50 @@ TEST(Console, EndOfInputEndsProgram) {
   ASSERT_TRUE(engine.Start(true));
   ASSERT_TRUE(engine.WaitFor("White(1): "));
   engine.CloseInput();
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// xboard takes "not found" in an engine's first words for a failed start; a person at the
+// terminal still reads the plain message.
+TEST(Console, StartupWithoutBookFiles) {
+  for (bool terminal : {true, false}) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start(terminal));
+    std::string startup;
+    if (terminal) {
+      ASSERT_TRUE(engine.WaitFor("White(1): ", 10000, &startup));
+    } else {
+      startup = Exchange(engine, {});
+    }
+    std::string book = terminal ? "book.txt not found\n" : "no book.txt: playing without an opening book\n";
+    EXPECT_NE(startup.find("can't open book.bin\n" + book), std::string::npos) << startup;
+    if (!terminal) {
+      EXPECT_EQ(startup.find("not found"), std::string::npos) << startup;
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+  }
+}
+
+// One screen that names every command, reached by its first letter too.
+TEST(Console, HelpFitsOneScreen) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start(true));
+  ASSERT_TRUE(engine.WaitFor("White(1): "));
+  std::string help;
+  engine.Send("help");
+  ASSERT_TRUE(engine.WaitFor("White(1): ", 10000, &help));
+  EXPECT_LE(std::count(help.begin(), help.end(), '\n'), 23) << help;
+  for (const char* name : {"analyze", "bk", "board", "book", "epdtest", "eval", "fen", "force", "go",
+                           "isready", "limit", "list", "load", "mirror", "mt", "new", "perft", "ping",
+                           "position", "protover", "quit", "remove", "sd", "setboard", "setoption", "sn",
+                           "st", "time", "xboard", "uci", "undo", "level", "help"}) {
+    EXPECT_TRUE(std::regex_search(help, std::regex(std::string("(^|[ ,])") + name + "[ ,\n]"))) << name;
+  }
+  std::string again;
+  engine.Send("h");
+  ASSERT_TRUE(engine.WaitFor("White(1): ", 10000, &again));
+  EXPECT_EQ(again, help);
+  engine.Send("q");
   EXPECT_EQ(engine.WaitExit(), 0);
 }

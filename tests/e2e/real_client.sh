@@ -18,9 +18,7 @@ done
 
 work=$(mktemp -d /tmp/tarvik_client_XXXXXX)
 trap 'rm -rf "$work"' EXIT
-# xboard takes "not found" in an engine's first output for a failed start; an (empty) book.txt
-# keeps the book's start-up message from saying so.
-: >"$work/book.txt"
+# No book file beside the engine: its start-up must not read as a failed start to xboard.
 cat >"$work/tarvik.ini" <<INI
 [PolyGlot]
 EngineCommand = $engine
@@ -31,6 +29,15 @@ Resign = false
 [Engine]
 Hash = 16
 INI
+
+# Fairy-Max crashes now and then on "computer", which xboard sends to both programs of a match; the
+# line is kept from it, and xboard's interrupts with it.
+cat >"$work/fairymax.sh" <<'SH'
+#!/bin/sh
+trap '' INT
+grep --line-buffered -v -x computer | fairymax "$@"
+SH
+chmod +x "$work/fairymax.sh"
 
 failed=0
 # match NAME SECOND-PROGRAM GAMES: plays GAMES games with the engine as first program.
@@ -64,7 +71,7 @@ match() {
 match uci "polyglot $work/tarvik.ini" 2
 match xboard "$engine" 2
 if command -v fairymax >/dev/null; then
-  match fairymax fairymax 2
+  match fairymax "$work/fairymax.sh" 2
 fi
 
 if [ "$failed" -ne 0 ]; then

@@ -65,17 +65,19 @@ TEST(Uci, PositionEdgeCases) {
   struct Case {
     const char* line;
     const char* fen;
+    const char* output = "";
   } cases[] = {
       {"position startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
       {"position startpos e2e4 e7e5", START},
       {"position startpos moves e2e4 xyz e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
       {"position fen 8/8/8/4k3/8/8/8/4K2R w K - 0 1", "8/8/8/4k3/8/8/8/4K2R w K -"},
       {"position fen 8/8/8/4k3/8/8/8/4K2R w K - 0 1 moves e1g1 e5d5", "8/8/8/3k4/8/8/8/5RK1 w - -"},
-      {"position fen", "8/8/8/3k4/8/8/8/5RK1 w - -"},  // too short for a FEN: nothing changes
+      {"position fen", "8/8/8/3k4/8/8/8/5RK1 w - -",  // too short for a FEN: nothing changes
+       "info string Illegal position, the previous one is kept: \n"},
       {"position", "8/8/8/3k4/8/8/8/5RK1 w - -"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Exchange(engine, {c.line}), "") << c.line;
+    EXPECT_EQ(Exchange(engine, {c.line}), c.output) << c.line;
     EXPECT_EQ(Fen(engine), c.fen) << c.line;
   }
 }

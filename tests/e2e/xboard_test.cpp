@@ -141,3 +141,21 @@ TEST(Xboard, FastGameStaysWithinTheClock) {
     ASSERT_GT(left[side], 0) << "out of time at ply " << ply;
   }
 }
+
+// level's increment is spent: with 10 s on the clock a move takes about a twentieth of it without
+// an increment, and much more with 2 s coming back after every move.
+TEST(Xboard, LevelIncrementCounts) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartXboard(engine));
+  long long took[2];
+  const char* levels[] = {"level 0 2 0", "level 0 2 2"};
+  for (int i = 0; i < 2; ++i) {
+    Exchange(engine, {"new", "force", "e2e4", levels[i], "time 1000", "otim 1000"});
+    long long start = NowMillis();
+    engine.Send("go");
+    ASSERT_FALSE(engine.WaitForLine("move ", 20000).empty()) << levels[i];
+    took[i] = NowMillis() - start;
+  }
+  EXPECT_LT(took[0], 900);
+  EXPECT_GE(took[1], 1000);
+}

@@ -95,7 +95,8 @@ function parseArgs(argv) {
 // Peers and openings
 
 const PEERS = {
-  fairymax: { proto: 'xboard', cmd: '/usr/games/fairymax', args: () => [], label: () => 'Fairy-Max' },
+  // Fairy-Max crashes now and then on "computer".
+  fairymax: { proto: 'xboard', cmd: '/usr/games/fairymax', args: () => [], label: () => 'Fairy-Max', noComputer: true },
   phalanx: {
     proto: 'xboard', cmd: '/usr/games/phalanx',
     // No learning file, no pondering: each game starts from the same peer.
@@ -274,7 +275,7 @@ class EngineProcess {
   }
 
   waitExit(ms) {
-    if (this.exited) return Promise.resolve(true);
+    if (this.exited || !this.proc) return Promise.resolve(true);
     return new Promise((resolve) => {
       const timer = setTimeout(() => resolve(false), ms);
       this.proc.once('exit', () => { clearTimeout(timer); resolve(true); });
@@ -282,7 +283,7 @@ class EngineProcess {
   }
 
   kill() {
-    if (!this.exited) this.proc.kill('SIGKILL');
+    if (this.proc && !this.exited) this.proc.kill('SIGKILL');
   }
 
   cleanup() {
@@ -456,7 +457,7 @@ class XboardPlayer extends Player {
     p.send(`level 0 ${baseMin}:${String(baseSec).padStart(2, '0')} ${this.o.incMs / 1000}`);
     p.send('post');
     p.send('easy');
-    p.send('computer');
+    if (!this.setup.noComputer) p.send('computer');
     p.send('force');
     if (game.useFen && this.features.setboard === '1') {
       p.send(`setboard ${game.startFen}`);
@@ -596,6 +597,7 @@ async function playGame(o, plan) {
   };
   const peerSetup = {
     label: peer.label(o), proto: peer.proto, cmd: o.peerCmd || peer.cmd, args: peer.args(o), isTarvik: false,
+    noComputer: !!peer.noComputer,
     options: peer.options ? peer.options(o) : [],
   };
   const tarvik = makePlayer(tarvikSetup, o, transcript, t0);

@@ -90,6 +90,7 @@ TEST_F(CommandsTest, PositionCommands) {
     std::initializer_list<const char*> lines;
     const char* fen;
     bool force;
+    const char* output = "";
   } cases[] = {
       {{"force", "e2e4", "e7e5"}, afterE4E5, true},
       {{"force", "e4", "e5"}, afterE4E5, true},
@@ -98,8 +99,8 @@ TEST_F(CommandsTest, PositionCommands) {
       {{"force", "e2e4", "e7e5", "remove"}, START, true},
       {{"undo", "remove"}, START, false},
       {{"setboard 8/8/8/8/8/8/8/K6k w - - 0 1"}, kings, false},
-      {{"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "setboard"}, kings, false},
-      {{"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "setboard "}, kings, false},
+      {{"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "setboard"}, kings, false, "tellusererror Illegal position\n"},
+      {{"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "setboard "}, kings, false, "tellusererror Illegal position\n"},
       {{"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "new"}, START, false},
       {{"force", "e2e4", "new"}, START, false},
       {{"force", "go\tx"}, START, true},
@@ -109,17 +110,18 @@ TEST_F(CommandsTest, PositionCommands) {
     SetUp();
     protocolMode = MODE_XBOARD;
     const char* first = *c.lines.begin();
-    EXPECT_EQ(Run(c.lines), "") << first;
+    EXPECT_EQ(Run(c.lines), c.output) << first;
     EXPECT_EQ(GameFen(), c.fen) << first;
     EXPECT_EQ(forceMode, c.force) << first;
   }
 }
 
-// A move that leaves the own king in check is refused: no reply, no output, nothing changes.
+// A move that leaves the own king in check is refused: no reply, nothing changes, and the front end
+// hears that the move was not made.
 TEST_F(CommandsTest, RefusedMoveStartsNoSearch) {
   SetFEN(gameBoard, "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
   protocolMode = MODE_XBOARD;
-  EXPECT_EQ(Run({"e2d3", "Bd3"}), "");
+  EXPECT_EQ(Run({"e2d3", "Bd3"}), "Illegal move: e2d3\nIllegal move: Bd3\n");
   EXPECT_EQ(GameFen(), "4k3/4r3/8/8/8/8/4B3/4K3 w - -");
 }
 

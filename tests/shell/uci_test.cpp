@@ -107,10 +107,20 @@ TEST_F(UciTest, PositionWordRules) {
 
 // Lines too short for their fixed-position argument, and other second words, leave the position alone.
 TEST_F(UciTest, PositionWithoutUsableTextChangesNothing) {
-  for (const char* line : {"position", "position fen", "position fen ", "position xyz startpos"}) {
+  struct Case {
+    const char* line;
+    const char* output;
+  } cases[] = {
+      {"position", ""},
+      {"position fen", "info string Illegal position, the previous one is kept: \n"},
+      {"position fen ", "info string Illegal position, the previous one is kept: \n"},
+      {"position xyz startpos", ""},
+  };
+  for (auto [line, output] : cases) {
     SetUp();
+    protocolMode = MODE_UCI;
     SetFEN(gameBoard, "8/8/8/8/8/8/8/K6k w - - 0 1");
-    EXPECT_EQ(Run({line}), "") << line;
+    EXPECT_EQ(Run({line}), output) << line;
     EXPECT_EQ(GameFen(), "8/8/8/8/8/8/8/K6k w - -") << line;
   }
 }

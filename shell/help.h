@@ -1,0 +1,4 @@
+// "help": one screen of the console commands.
+#pragma once
+
+void HelpCommand();
