@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,6 +57,46 @@ void Clear(Board& b) {
   b.side = WHITE;
   b.undo.clear();
   if (b.undo.capacity() < UNDO_RESERVE) b.undo.reserve(UNDO_RESERVE);
+}
+
+const char* Inconsistency(const Board& b, bool kings) {
+  Bitboard bits[14] = {}, occ[2] = {};
+  HashKey hash = b.side == BLACK ? SIDE_KEY : 0;
+  uint32_t pawnHash = 0;
+  int count[14] = {}, material[2] = {}, weight[2] = {}, kingSquare[2] = {-1, -1};
+  for (Square sq = 0; sq < 64; sq++) {
+    int p = b.board[sq];
+    if (p == NOPIECE) continue;
+    if (p < PW || p > KB) return "board";
+    bits[p] |= SINGLE[sq];
+    occ[p & 1] |= SINGLE[sq];
+    hash ^= PIECE_KEYS[sq][p];
+    pawnHash ^= PAWN_KEYS[sq][p];
+    count[p]++;
+    material[p & 1] += VALUE[p];
+    weight[p & 1] += PIECE_WEIGHT[p];
+    if ((p & ~1) == KING) kingSquare[p & 1] = sq;
+  }
+  for (int p = 0; p < 14; p++) {
+    if (bits[p] != b.bits[p]) return "bits";
+    if (count[p] != b.count[p]) return "count";
+  }
+  for (int c = 0; c < 2; c++) {
+    if (occ[c] != b.occ[c]) return "occ";
+    if (material[c] != b.material[c]) return "material";
+    if (weight[c] != b.pieceWeight[c]) return "pieceWeight";
+    if (kings && count[KING | c] == 1 && kingSquare[c] != b.king[c]) return "king";
+  }
+  if (hash != b.hash) return "hash";
+  if (pawnHash != b.pawnHash) return "pawnHash";
+  if (b.ep > NO_SQUARE) return "ep";
+  return nullptr;
+}
+
+void FailBoardCheck(const Board& b, const char* field) {
+  char fen[128];
+  std::fprintf(stderr, "board check failed: %s of %s\n", field, FEN(b, fen));
+  std::abort();
 }
 
 bool SetFEN(Board& b, const char* text) {

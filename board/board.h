@@ -45,6 +45,7 @@ struct Board {
 };
 
 void Clear(Board& b);
+[[noreturn]] void FailBoardCheck(const Board& b, const char* field);  // to standard error, then abort
 
 // The primitives every piece movement goes through; material, count and king are the callers' job.
 // Drop and Lift leave the running key alone, for unmaking, which restores it from the undo record.
@@ -70,6 +71,17 @@ inline void PutPiece(Board& b, Square sq, int piece) {
 inline void RemovePiece(Board& b, Square sq) {
   b.hash ^= PIECE_KEYS[sq][b.board[sq]];
   Lift(b, sq);
+}
+
+// nullptr when every field kept alongside the piece array (bits, occ, counts, material, weights, keys,
+// and with kings the square of a side's only king) agrees with it, else the name of the first that does not.
+const char* Inconsistency(const Board& b, bool kings);
+// The Debug and sanitizer builds (TARVIK_CHECKS) stop at the first board that breaks its invariants;
+// elsewhere this is nothing, so it costs the search no time.
+inline void CheckBoard([[maybe_unused]] const Board& b) {
+#ifdef TARVIK_CHECKS
+  if (const char* field = Inconsistency(b, false)) FailBoardCheck(b, field);
+#endif
 }
 
 bool SetFEN(Board& b, const char* text);

@@ -3,15 +3,17 @@
 #include <cstddef>
 
 // Moving from or to a corner or a king's square ends the rights that depend on that piece.
+// clang-format off
 const uint8_t CASTLE_MASK[64] = {
-    0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF, 0xFF, 0xFB,  //
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  //
+    0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF, 0xFF, 0xFB,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFD, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFE};
+// clang-format on
 
 bool MakeMove(Board& b, Move mv) {
   Square from = From(mv), to = To(mv);
@@ -75,6 +77,7 @@ bool MakeMove(Board& b, Move mv) {
     UnmakeMove(b);
     return false;
   }
+  CheckBoard(b);
   return true;
 }
 
@@ -103,25 +106,23 @@ void UnmakeMove(Board& b) {
     b.count[piece]++;
   }
 
-  if ((piece & ~1) == KING) {
-    b.king[c] = uint8_t(from);
-    if (IsCastling(mv)) {
-      RookJump rook = CastlingRook(mv);
-      Lift(b, to);
-      Lift(b, rook.to);
-      Drop(b, from, piece);
-      Drop(b, rook.from, ROOK | c);
-      return;
-    }
+  if ((piece & ~1) == KING) b.king[c] = uint8_t(from);
+  if (IsCastling(mv)) {
+    RookJump rook = CastlingRook(mv);
+    Lift(b, to);
+    Lift(b, rook.to);
+    Drop(b, from, piece);
+    Drop(b, rook.from, ROOK | c);
   } else if (u.epCapture) {
     Lift(b, to);
     Drop(b, from, piece);
     Drop(b, c == WHITE ? to + 8 : to - 8, captured);
-    return;
+  } else {
+    Lift(b, to);
+    Drop(b, from, piece);
+    if (captured) Drop(b, to, captured);
   }
-  Lift(b, to);
-  Drop(b, from, piece);
-  if (captured) Drop(b, to, captured);
+  CheckBoard(b);
 }
 
 bool IsLegal(const Board& b, Move mv) {
@@ -153,6 +154,7 @@ void MakeNullMove(Board& b) {
   b.side ^= 1;
   b.hash ^= SIDE_KEY;
   b.ply++;
+  CheckBoard(b);
 }
 
 void UnmakeNullMove(Board& b) {
@@ -166,6 +168,7 @@ void UnmakeNullMove(Board& b) {
   b.side ^= 1;
   b.hash ^= SIDE_KEY;
   b.ply--;
+  CheckBoard(b);
 }
 
 // Only the running key is compared, so castling rights and the en-passant square are ignored; the

@@ -91,8 +91,7 @@ Move CastlingMove(const Board& b, Square king, bool kingSide) {
   int rook = ROOK | side;
   if (kingSide) {
     if (!(b.castlings & (side == WHITE ? CASTLE_WK : CASTLE_BK)) || !Empty(b, e + 1) || !Empty(b, e + 2) ||
-        b.board[e + 3] != rook || IsAttacked(b, e, enemy) || IsAttacked(b, e + 1, enemy) ||
-        IsAttacked(b, e + 2, enemy))
+        b.board[e + 3] != rook || IsAttacked(b, e, enemy) || IsAttacked(b, e + 1, enemy) || IsAttacked(b, e + 2, enemy))
       return 0;
     return EncodeMove(e, e + 2, KING | side, 0, 0);
   }
@@ -314,8 +313,7 @@ int CountLegalMoves(const Board& b) {
   push &= allowed;
   left &= allowed;
   right &= allowed;
-  total += CountBits(push & ~last) + CountBits(twoAhead & allowed) + CountBits(left & ~last) +
-           CountBits(right & ~last);
+  total += CountBits(push & ~last) + CountBits(twoAhead & allowed) + CountBits(left & ~last) + CountBits(right & ~last);
   total += 4 * (CountBits(push & last) + CountBits(left & last) + CountBits(right & last));
 
   // En passant is rare and has its own exposure (two pawns leave the row): IsLegal decides.

@@ -6,7 +6,7 @@ struct PawnEntry {
   uint32_t key;
   int32_t files[10][2];  // slot j = file j - 1; slots 0 and 9 guard the edges. (white rearmost row, black rearmost row)
   int32_t score;         // from White's side
-  Bitboard passers[2];    // by colour
+  Bitboard passers[2];   // by colour
 };
 
 // A row as the pawns of colour see it: 6 is their starting row, 0 their promotion row. Its own inverse.

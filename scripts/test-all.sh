@@ -17,17 +17,45 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+passed=0 failed=0 skipped=0
+# One CTest stage; its counts go into the overall line at the end, and a failing stage does not stop
+# the later ones.
+run_tests() {
+  local log summary total bad skip
+  log=$(mktemp)
+  ctest "$@" 2>&1 | tee "$log" || true
+  summary=$(grep -Eo '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)
+  if [ -z "$summary" ]; then
+    echo "(no test summary from: ctest $*)"
+    failed=$((failed + 1))
+  else
+    bad=${summary%% *}
+    total=${summary##* }
+    skip=$(grep -Ec '\(Skipped\)$' "$log" || true)
+    passed=$((passed + total - bad - skip))
+    failed=$((failed + bad))
+    skipped=$((skipped + skip))
+  fi
+  rm -f "$log"
+}
+
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$jobs"
-ctest --test-dir build/release --output-on-failure -j"$jobs"
+run_tests --test-dir build/release --output-on-failure -j"$jobs"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_32=OFF
 cmake --build build/sanitize -j"$jobs"
 # the games against peers run on the optimised build only: sanitized, the engine is too slow for fast clocks
-ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -E "RealClient|Match\."
+run_tests --test-dir build/sanitize --output-on-failure -j"$jobs" -E "RealClient|Match\."
 
 # Short fuzz runs from the kept corpora (longer runs: see tests/fuzz/README.md).
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF \
   -DTARVIK_BUILD_32=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}"
 cmake --build build/fuzz -j"$jobs"
-ctest --test-dir build/fuzz --output-on-failure -j"$jobs"
+run_tests --test-dir build/fuzz --output-on-failure -j"$jobs"
+
+echo
+extra=""
+[ "$skipped" -eq 0 ] || extra=", $skipped skipped"
+echo "All stages: $passed passed, $failed failed$extra"
+[ "$failed" -eq 0 ]

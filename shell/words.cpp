@@ -9,8 +9,7 @@
 bool IsCommand(const char* line, const char* name, int minLength) {
   size_t word = std::strcspn(line, " ");
   if (word > INPUT_LINE_SIZE - 1) word = INPUT_LINE_SIZE - 1;
-  return static_cast<int>(word) >= minLength && word <= std::strlen(name) &&
-         std::strncmp(line, name, word) == 0;
+  return static_cast<int>(word) >= minLength && word <= std::strlen(name) && std::strncmp(line, name, word) == 0;
 }
 
 std::vector<std::string> SplitWords(const char* text) {

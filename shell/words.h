@@ -1,4 +1,5 @@
-// The command table's abbreviation rule, word splitting and number reading for command lines, with the C library's atoi/atof semantics.
+// The command table's abbreviation rule, and word splitting and number reading for command lines with the C
+// library's strtok/atoi/atof semantics.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -26,38 +26,7 @@ std::string FenOf(const Board& b) {
 }
 
 testing::AssertionResult Consistent(const Board& b, bool kings) {
-  Bitboard bits[14] = {}, occ[2] = {};
-  HashKey hash = b.side == BLACK ? SIDE_KEY : 0;
-  uint32_t pawnHash = 0;
-  int count[14] = {}, material[2] = {}, weight[2] = {}, kingSquare[2] = {-1, -1};
-  for (Square sq = 0; sq < 64; sq++) {
-    int p = b.board[sq];
-    if (p == NOPIECE) continue;
-    if (p < PW || p > KB) return testing::AssertionFailure() << "code " << p << " on square " << sq;
-    bits[p] |= SINGLE[sq];
-    occ[p & 1] |= SINGLE[sq];
-    hash ^= PIECE_KEYS[sq][p];
-    pawnHash ^= PAWN_KEYS[sq][p];
-    count[p]++;
-    material[p & 1] += VALUE[p];
-    weight[p & 1] += PIECE_WEIGHT[p];
-    if ((p & ~1) == KING) kingSquare[p & 1] = sq;
-  }
-  std::string fen = FenOf(b);
-  for (int p = 0; p < 14; p++) {
-    if (bits[p] != b.bits[p]) return testing::AssertionFailure() << fen << ": bits[" << p << "]";
-    if (count[p] != b.count[p]) return testing::AssertionFailure() << fen << ": count[" << p << "]";
-  }
-  for (int c = 0; c < 2; c++) {
-    if (occ[c] != b.occ[c]) return testing::AssertionFailure() << fen << ": occ[" << c << "]";
-    if (material[c] != b.material[c]) return testing::AssertionFailure() << fen << ": material[" << c << "]";
-    if (weight[c] != b.pieceWeight[c]) return testing::AssertionFailure() << fen << ": pieceWeight[" << c << "]";
-    if (kings && count[KING | c] == 1 && kingSquare[c] != b.king[c])
-      return testing::AssertionFailure() << fen << ": king[" << c << "]";
-  }
-  if (hash != b.hash) return testing::AssertionFailure() << fen << ": hash";
-  if (pawnHash != b.pawnHash) return testing::AssertionFailure() << fen << ": pawnHash";
-  if (b.ep > NO_SQUARE) return testing::AssertionFailure() << fen << ": ep " << int(b.ep);
+  if (const char* field = Inconsistency(b, kings)) return testing::AssertionFailure() << FenOf(b) << ": " << field;
   return testing::AssertionSuccess();
 }
 

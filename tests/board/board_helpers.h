@@ -1,4 +1,4 @@
-// Shared helpers of the board tests: table set-up and an independent recount of a position.
+// Shared helpers of the board tests: table set-up, position checks, move texts and perft by make/unmake.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -144,3 +144,48 @@ TEST(Mirror, SwapsColoursAndRestoresOnTheSecondTurn) {
   EXPECT_EQ(game.fifty, original.fifty);
 }
 
+
+// Each field kept beside the piece array, set wrong on its own, is named; a board of play is consistent.
+TEST(Inconsistency, NamesTheFieldThatDisagrees) {
+  struct Case {
+    const char* field;
+    void (*spoil)(Board&);
+  } cases[] = {
+      {"board", [](Board& b) { b.board[20] = 14; }},
+      {"bits", [](Board& b) { b.bits[NW] ^= SINGLE[62]; }},
+      {"count", [](Board& b) { b.count[PB]++; }},
+      {"occ", [](Board& b) { b.occ[BLACK] ^= SINGLE[20]; }},
+      {"material", [](Board& b) { b.material[WHITE] -= 100; }},
+      {"pieceWeight", [](Board& b) { b.pieceWeight[BLACK] = 0; }},
+      {"king", [](Board& b) { b.king[WHITE] = 59; }},
+      {"hash", [](Board& b) { b.hash ^= 1; }},
+      {"pawnHash", [](Board& b) { b.pawnHash ^= 1; }},
+      {"ep", [](Board& b) { b.ep = NO_SQUARE + 1; }},
+  };
+  Board start = FromFEN(INITIAL_FEN);
+  Play(start, {"e2e4", "c7c5", "g1f3"});
+  EXPECT_EQ(Inconsistency(start, true), nullptr);
+  for (const Case& c : cases) {
+    Board b = start;
+    c.spoil(b);
+    const char* found = Inconsistency(b, true);
+    EXPECT_STREQ(found ? found : "nothing", c.field);
+  }
+  Board b = start;
+  b.king[WHITE] = 59;
+  EXPECT_EQ(Inconsistency(b, false), nullptr) << "king squares are left out on request";
+}
+
+#ifdef TARVIK_CHECKS
+// The Debug and sanitizer builds stop at once when making or unmaking leaves a board broken.
+TEST(InconsistencyDeathTest, MakeAndUnmakeStopAtABrokenBoard) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Board b = FromFEN(INITIAL_FEN);
+  b.material[BLACK]++;
+  EXPECT_DEATH(MakeMove(b, MoveFromText("e2e4", b)), "board check failed: material of rnbqkbnr/");
+  b = FromFEN(INITIAL_FEN);
+  ASSERT_TRUE(MakeMove(b, MoveFromText("e2e4", b)));
+  b.count[PW]++;
+  EXPECT_DEATH(UnmakeMove(b), "board check failed: count");
+}
+#endif

@@ -112,8 +112,7 @@ TEST(PerftDeathTest, ExitLineStopsTheCount) {
   InitBitboards();
   InitHashKeys();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(PerftWithInput("hello\nex\n"), testing::ExitedWithCode(0),
-              "^\n h2h3 - 20\nhello\n h2h4 - 20\nex\n$");
+  EXPECT_EXIT(PerftWithInput("hello\nex\n"), testing::ExitedWithCode(0), "^\n h2h3 - 20\nhello\n h2h4 - 20\nex\n$");
 }
 
 TEST_F(DevCommandsTest, ListPrintsTheRawGeneratorOutput) {
