@@ -189,7 +189,8 @@ TEST_F(DriverTest, DeepenReopensTheWindowByItsRule) {
     BeginSearch(SEARCH_ANALYZE, game, limits);
     std::string seen;
     Deepen(c.rule, [&](const Iteration& it) {
-      seen += (seen.empty() ? "" : " ") + std::to_string(it.depth) + it.marker;
+      if (!seen.empty()) seen += ' ';
+      seen += std::to_string(it.depth) + it.marker;
       return it.depth == 5 && it.inWindow;
     });
     EXPECT_EQ(seen, c.iterations) << c.rule;
