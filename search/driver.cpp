@@ -1,5 +1,6 @@
 #include "search/driver.h"
 
+#include <algorithm>
 #include <string>
 
 #include "book/book.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int MULTI_PV_MARGIN = 1200;  // keeps the scores of the other root moves meaningful
+constexpr int HOLD_POLL_MS = 5;        // how soon a held answer follows the stop
 
 bool HasLegalMove(Board& b) {
   MoveList& list = searcher.moveLists[0];
@@ -49,6 +51,23 @@ void StartSearch(SearchMode mode, const Board& game, const SearchLimits& limits)
     char fen[128];
     OutF("\n%s\n\n", FEN(game, fen));
   }
+}
+
+// Nothing is left to search, but the answer is given only when the front end asks for it.
+void HoldUntilStopped() {
+  Searcher& s = searcher;
+  if (s.inputHook == nullptr) return;
+  s.holding = true;
+  while (!s.stopRequested) {
+    s.inputHook();
+    if (!s.stopRequested) SleepMs(HOLD_POLL_MS);
+  }
+  s.holding = false;
+}
+
+bool IsSearchMove(Move mv) {
+  const std::vector<Move>& moves = searcher.limits.searchMoves;
+  return moves.empty() || std::find(moves.begin(), moves.end(), mv) != moves.end();
 }
 
 void Announce(Move mv) {
@@ -99,8 +118,9 @@ void Think(Board& game, SearchLimits& limits) {
   NewSearch(s.table);
   s.bestLine.clear();
 
-  // Game over: nothing to search; a UCI front end still waits for an answer
-  if (AnnounceGameOver(game)) {
+  // Game over: nothing to search; a UCI front end still waits for an answer. An endless search
+  // searches any position and answers when told.
+  if (!limits.infinite && AnnounceGameOver(game)) {
     if (protocolMode == MODE_UCI) Out("\nbestmove 0000\n");
     return;
   }
@@ -108,9 +128,9 @@ void Think(Board& game, SearchLimits& limits) {
   // Fresh histories and killers; the table is kept from the last move
   StartSearch(SEARCH_THINK, game, limits);
 
-  // Opening book first
+  // Opening book first, unless the front end wants to see the position searched
   std::string listing;
-  Move best = BookProbe(game, listing);
+  Move best = limits.infinite || !limits.searchMoves.empty() ? 0 : BookProbe(game, listing);
   if (best != 0) {
     if (protocolMode != MODE_UCI) OutF(" 0 0 0 0      (%s)\n", listing.c_str());
     s.stopRequested = true;
@@ -126,12 +146,19 @@ void Think(Board& game, SearchLimits& limits) {
         ExtendTimeAfterFail(s.limits);
       }
       PrintThinking(shownDepth, it.score, it.marker);
-      if (!s.bestLine.empty() && it.score + s.iterDepth >= MATE_SCORE) s.stopRequested = true;  // a mate within reach
+      if (!s.bestLine.empty() && !s.limits.infinite) {
+        if (it.score + s.iterDepth >= MATE_SCORE) s.stopRequested = true;  // a mate within reach
+        if (s.limits.mateMoves > 0 && it.score >= MATE_SCORE - (2 * s.limits.mateMoves - 1)) s.stopRequested = true;
+      }
       return false;  // on a stop the next iteration still begins and ends at once: node counts rely on it
     });
     best = s.bestLine.empty() ? 0 : s.bestLine[0];
-    if (s.iterDepth >= MAX_PLY && best != 0) s.stopRequested = true;
+    if (s.iterDepth >= MAX_PLY && best != 0 && !limits.infinite) s.stopRequested = true;
     limits = s.limits;  // with the time a failed window bought
+  }
+  if (limits.infinite) {
+    HoldUntilStopped();
+    best = s.bestLine.empty() ? 0 : s.bestLine[0];
   }
 
   // Announce and play
@@ -155,6 +182,7 @@ void Analyze(Board& game, SearchLimits& limits) {
     PrintThinking(it.depth, it.score, it.marker);
     return false;
   });
+  HoldUntilStopped();  // analysis lasts until it is ended, even past its last iteration
 }
 
 // The root tests no draw and takes no table cutoff, only the table's move.
@@ -187,7 +215,7 @@ int SearchRoot(int alpha, int beta, int depth) {
     if (s.strengthLimited) ThrottleStrength();
     PickNext(list, i);
     Move mv = list.moves[i].mv;
-    if (!MakeMove(b, mv)) continue;
+    if (!IsSearchMove(mv) || !MakeMove(b, mv)) continue;
     PrefetchSlot(s.table, Key(b));
     legal++;
     CountTry(mv, depth);

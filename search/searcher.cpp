@@ -1,6 +1,6 @@
 #include "search/searcher.h"
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 
 #include "console/console.h"
@@ -13,18 +13,53 @@ void SetLimits(SearchLimits& limits, int restMs, int depthLimit, uint64_t nodeLi
   limits.nodeLimit = nodeLimit;
   limits.hardMs = hardMs;
   limits.softMs = softMs;
+  limits.infinite = false;
+  limits.mateMoves = 0;
+  limits.searchMoves.clear();
 }
 
-// A twentieth of the clock per move; the increment only while it leaves more than a second.
-// With under 20 ms left the slice would be 0, which reads as "no limit": a running clock always
-// gets at least 1 ms, so the engine answers at once instead of searching with its flag down.
-void SetClock(SearchLimits& limits, int timeLeftMs) {
-  int slice = timeLeftMs / 20;
-  int64_t withIncrement = int64_t(slice) + limits.incrementMs;
-  int hard = int64_t(timeLeftMs) - 1000 >= withIncrement ? int(withIncrement) : slice;
+namespace {
+
+void SetLeastSearch(SearchLimits& limits) { SetLimits(limits, 0, 1, 0, 0, 0); }
+
+}  // namespace
+
+void SetMoveTime(SearchLimits& limits, int ms) {
+  if (ms <= 0) return SetLeastSearch(limits);
+  SetLimits(limits, ms, 0, 0, ms, ms);
+}
+
+void SetDepthLimit(SearchLimits& limits, int depth) {
+  if (depth <= 0) return SetLeastSearch(limits);
+  SetLimits(limits, 0, depth, 0, 0, 0);
+}
+
+void SetNodeLimit(SearchLimits& limits, int nodes) {
+  if (nodes <= 0) return SetLeastSearch(limits);
+  SetLimits(limits, 0, 0, uint64_t(nodes), 0, 0);
+}
+
+// The clock is shared over the moves to go (a twentieth of it at most), the increment counts
+// while it leaves more than a second. Kept back first: the move overhead of each of those moves,
+// at most RESERVE_MOVES of them, so the front end's and the machine's latency never run the clock
+// out; a clock already inside the reserve gets its answer at once.
+void SetClock(SearchLimits& limits, int timeLeftMs, int movesToGo) {
+  int moves = movesToGo > 0 ? std::min(movesToGo, RESERVE_MOVES) : RESERVE_MOVES;
+  int64_t usable = int64_t(timeLeftMs) - int64_t(searcher.moveOverheadMs) * moves;
+  int rest = timeLeftMs < 1 ? 1 : timeLeftMs;
+  if (usable <= 0) return SetLimits(limits, rest, 1, 0, 1, 1);
+  int share = movesToGo > 0 && movesToGo < 20 ? movesToGo + 1 : 20;
+  int64_t slice = usable / share;
+  int64_t withIncrement = slice + limits.incrementMs;
+  int64_t hard = usable - 1000 >= withIncrement ? withIncrement : slice;
   if (hard < 1) hard = 1;
-  int soft = hard / 2 < 1 ? 1 : hard / 2;
-  SetLimits(limits, timeLeftMs < 1 ? 1 : timeLeftMs, 0, 0, hard, soft);
+  int64_t soft = hard / 2 < 1 ? 1 : hard / 2;
+  SetLimits(limits, rest, 0, 0, int(hard), int(soft));
+}
+
+bool HasLimit(const SearchLimits& limits) {
+  return !limits.infinite &&
+         (limits.hardMs != 0 || limits.softMs != 0 || limits.nodeLimit != 0 || limits.depthLimit != 0);
 }
 
 void SetStrengthElo(int elo) {
@@ -43,12 +78,20 @@ void SetKnps(int knps) {
 int64_t ElapsedMs() { return NowMs() - searcher.startClock; }
 
 void ThrottleStrength() {
-  const Searcher& s = searcher;
+  Searcher& s = searcher;
+  if (s.stopRequested) return;  // the answer is due: no more pauses
   int64_t nps = s.npsLimit < 1 ? 1 : s.npsLimit;  // 0 or less would divide by zero
   int64_t elapsed = ElapsedMs();
   int64_t wait = int64_t(s.nodes * 1000 / uint64_t(nps)) - elapsed;
   if (s.limits.restMs != 0 && elapsed + wait > s.limits.hardMs) wait = s.limits.hardMs - ElapsedMs();
-  if (wait > 0) SleepMs(wait > INT_MAX ? INT_MAX : int(wait));
+  // Short steps with a look at the input between them: the front end is answered while the
+  // throttle holds the search back.
+  while (wait > 0 && !s.stopRequested) {
+    int step = wait > THROTTLE_STEP_MS ? THROTTLE_STEP_MS : int(wait);
+    SleepMs(step);
+    wait -= step;
+    if (s.inputHook != nullptr) s.inputHook();
+  }
 }
 
 void ReserveSearchLines() {

@@ -7,6 +7,11 @@
 #include "search/transtable.h"
 
 constexpr int ROOT_LINES = 128;
+// Time a running clock keeps back for the front end's and the machine's latency, per move.
+constexpr int MOVE_OVERHEAD_MS = 30;
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
+constexpr int RESERVE_MOVES = 10;     // moves whose overhead a clock keeps back
+constexpr int THROTTLE_STEP_MS = 10;  // the strength throttle looks at the input this often
 
 enum SearchMode : int32_t { SEARCH_IDLE = 0, SEARCH_ANALYZE = 1, SEARCH_THINK = 2, SEARCH_EPDTEST = 3 };
 
@@ -19,6 +24,9 @@ struct SearchLimits {
   int32_t hardMs = 2000;  // a running iteration stops here
   int32_t softMs = 2000;  // no new iteration after this
   int32_t incrementMs = 0;
+  bool infinite = false;          // the answer waits for the front end's stop
+  int32_t mateMoves = 0;          // stop once a mate in at most this many moves is found
+  std::vector<Move> searchMoves;  // the root moves to search; empty for all
 };
 
 // What the search learns about quiet moves; every search starts with them empty.
@@ -42,9 +50,11 @@ struct Searcher {
   bool strengthLimited = false;
   int32_t npsLimit = 0;
   int32_t aspirationWidth = 100;
+  int32_t moveOverheadMs = MOVE_OVERHEAD_MS;
   // Looks at the input every 8192 nodes; the shell installs its poll at start-up.
   void (*inputHook)() = nullptr;
   std::vector<Move> bestLine;  // its first move is the move to play
+  bool holding = false;  // nothing is left to search and the answer waits: input is read meanwhile
 
   // Set by BeginSearch for each search.
   SearchMode searchMode = SEARCH_IDLE;
@@ -62,14 +72,24 @@ struct Searcher {
 
 extern Searcher searcher;
 
-// Every time command writes all five, so it resets the limits it does not name; the increment stays.
+// Every time command writes all five, so it resets the limits it does not name (and what only a
+// UCI go line sets: infinite, mateMoves, searchMoves); the increment stays.
 void SetLimits(SearchLimits& limits, int restMs, int depthLimit, uint64_t nodeLimit, int hardMs, int softMs);
-void SetClock(SearchLimits& limits, int timeLeftMs);
+// One limit alone, as a time command gives it. Zero or less asks for the least search there is,
+// one iteration of depth 1, never for an endless one.
+void SetMoveTime(SearchLimits& limits, int ms);
+void SetDepthLimit(SearchLimits& limits, int depth);
+void SetNodeLimit(SearchLimits& limits, int nodes);
+// movesToGo 0: sudden death.
+void SetClock(SearchLimits& limits, int timeLeftMs, int movesToGo = 0);
+// Whether anything but the front end ends the search (a time, node, depth or mate limit).
+bool HasLimit(const SearchLimits& limits);
 void SetStrengthElo(int elo);
 void SetKnps(int knps);
 int64_t ElapsedMs();
 
-// Sleeps until the elapsed time catches up with nodes at npsLimit, never past hardMs while a clock runs.
+// Sleeps until the elapsed time catches up with nodes at npsLimit, never past hardMs while a clock
+// runs; calls the input hook while it sleeps.
 void ThrottleStrength();
 // A fresh search of board under limits: empty heuristics, no nodes, the clock started. The table
 // and bestLine are the driver's to keep or clear.

@@ -101,7 +101,7 @@ void CmdRemove(const char*) {
 
 void CmdSd(const char* line) {
   std::string word;
-  if (SecondWord(line, word)) SetLimits(searchLimits, 0, ReadInt(word), 0, 0, 0);
+  if (SecondWord(line, word)) SetDepthLimit(searchLimits, ReadInt(word));
 }
 
 // The FEN starts just after "setboard" and one space.
@@ -111,15 +111,12 @@ void CmdSetOption(const char* line) { SetOptionCommand(line); }
 
 void CmdSn(const char* line) {
   std::string word;
-  // A negative count widens with its sign, as the original 32-bit reading did.
-  if (SecondWord(line, word)) SetLimits(searchLimits, 0, 0, uint64_t(int64_t(ReadInt(word))), 0, 0);
+  if (SecondWord(line, word)) SetNodeLimit(searchLimits, ReadInt(word));
 }
 
 void CmdSt(const char* line) {
   std::string word;
-  if (!SecondWord(line, word)) return;
-  int ms = SecondsToMs(ReadDouble(word));
-  SetLimits(searchLimits, ms, 0, 0, ms, ms);
+  if (SecondWord(line, word)) SetMoveTime(searchLimits, SecondsToMs(ReadDouble(word)));
 }
 
 void CmdTime(const char* line) {

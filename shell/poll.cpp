@@ -66,15 +66,16 @@ void PollEpdTest(const char* line) {
 }  // namespace
 
 void PollInput() {
-  // Until the search has a move to play, input waits unread; once a stop is asked for, the rest
-  // waits for the command loop (a front end sends "stop" and its next commands together).
-  if (searcher.bestLine.empty() || searcher.stopRequested) return;
+  // Until the search has a move to play, input waits unread (a search that only waits for its
+  // stop reads on); once a stop is asked for, the rest waits for the command loop (a front end
+  // sends "stop" and its next commands together).
+  if ((searcher.bestLine.empty() && !searcher.holding) || searcher.stopRequested) return;
   if (!InputAvailable()) return;
   char line[INPUT_LINE_SIZE];
   if (InputClosed() || !ReadInputLine(line)) {
-    // The front end has gone: finish with the move found so far; the command loop then sees the
-    // end of input and ends the program.
-    searcher.stopRequested = true;
+    // No more commands: a search with a limit runs to it, one that only a command could end
+    // ends now; the command loop then sees the end of input and ends the program.
+    if (!HasLimit(searcher.limits)) searcher.stopRequested = true;
     return;
   }
   switch (searcher.searchMode) {

@@ -1,5 +1,7 @@
 #include "shell/uci.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "board/makemove.h"
@@ -7,6 +9,7 @@
 #include "search/searcher.h"
 #include "search/transtable.h"
 #include "shell/commands.h"
+#include "shell/settings.h"
 #include "console/console.h"
 #include "shell/version.h"
 #include "shell/words.h"
@@ -23,6 +26,12 @@ void PlayMoves(const std::vector<std::string>& words, size_t first) {
   }
 }
 
+constexpr int MATE_DEPTH_MARGIN = 3;
+
+int Clamp(double value, int low, int high) {
+  return int(std::clamp(std::round(value), double(low), double(high)));
+}
+
 }  // namespace
 
 void UciCommand() {
@@ -31,11 +40,17 @@ void UciCommand() {
   Out(VERSION_STRING);
   Out("\n");
   Out("id author Orvanel\n");
-  Out("option name Hash type spin default 1 min 1 max 1024\n");
+  // The defaults are what start-up put in force, so a front end that sends them back changes nothing.
+  OutF("option name Hash type spin default %d min 1 max 1024\n", Clamp(GetSettingDouble("HashMB", 32), 1, 1024));
   Out("option name MultiPV type spin default 1 min 1 max 64\n");
-  Out("option name UCI_LimitStrength type check default false\n");
-  Out("option name UCI_Elo type spin default 2100 min 1200 max 2400\n");
-  Out("option name LimitKNPS type spin default 9999 min 1 max 9999\n");
+  bool limited = GetSettingInt("UCI_LimitStrength", 0) != 0 || GetSettingInt("LimitKNPS", 9999) != 9999;
+  OutF("option name UCI_LimitStrength type check default %s\n", limited ? "true" : "false");
+  OutF("option name UCI_Elo type spin default %d min 1200 max 2500\n",
+       Clamp(GetSettingInt("UCI_Elo", 2500), 1200, 2500));
+  OutF("option name LimitKNPS type spin default %d min 1 max 9999\n",
+       Clamp(GetSettingInt("LimitKNPS", 9999), 1, 9999));
+  OutF("option name Move Overhead type spin default %d min 0 max %d\n",
+       Clamp(GetSettingInt("MoveOverhead", MOVE_OVERHEAD_MS), 0, MAX_MOVE_OVERHEAD_MS), MAX_MOVE_OVERHEAD_MS);
   Out("uciok\n");
 }
 
@@ -45,7 +60,9 @@ void SetOptionCommand(const char* line) {
   if (words.size() < 5) return;
   const std::string& name = words[2];
   const std::string& value = words[4];
-  if (name == "MultiPV") {
+  if (name == "Move" && words[3] == "Overhead") {
+    if (words.size() >= 6) searcher.moveOverheadMs = std::clamp(ReadInt(words[5]), 0, MAX_MOVE_OVERHEAD_MS);
+  } else if (name == "MultiPV") {
     searcher.multiPV = ReadInt(value);
   } else if (name == "Hash") {
     Resize(searcher.table, ReadDouble(value));
@@ -74,25 +91,66 @@ void PositionCommand(const char* line) {
 void ReadGoParameters(const char* line) {
   std::vector<std::string> words = SplitWords(line);
   bool white = gameBoard.side == WHITE;
-  for (size_t i = 0; i < words.size(); ++i) {
+  bool infinite = false, bounded = false;  // bounded: a time or node word replaced the old limits
+  int clockMs = -1, movesToGo = 0, depth = 0, mate = 0;
+  std::vector<Move> searchMoves;
+  for (size_t i = 1; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "infinite") {
-      SetLimits(searchLimits, 0, 0, 0, 0, 0);
-      return;
+      infinite = true;
+      continue;
+    }
+    if (word == "searchmoves") {
+      // The list runs to the first word that is no legal move of the position.
+      Board probe = gameBoard;
+      for (; i + 1 < words.size(); ++i) {
+        Move move = MoveFromText(words[i + 1].c_str(), probe);
+        if (!move || !MakeMove(probe, move)) break;
+        UnmakeMove(probe);
+        searchMoves.push_back(move);
+      }
+      continue;
     }
     if (i + 1 >= words.size()) continue;  // a parameter without its value does nothing
     int value = ReadInt(words[i + 1]);
-    if (word == "nodes") {
-      SetLimits(searchLimits, 0, 0, uint64_t(int64_t(value)), 0, 0);
-    } else if (word == "movetime") {
-      SetLimits(searchLimits, value, 0, 0, value, value);
+    if (word == "nodes" || word == "movetime") {
+      if (word == "nodes") {
+        SetNodeLimit(searchLimits, value);
+      } else {
+        SetMoveTime(searchLimits, value);
+      }
+      bounded = true;
+      clockMs = -1;  // the last time or node word wins
     } else if ((word == "wtime" && white) || (word == "btime" && !white)) {
-      SetClock(searchLimits, value);
+      clockMs = value;
+      bounded = true;
     } else if ((word == "winc" && white) || (word == "binc" && !white)) {
       searchLimits.incrementMs = value;
+    } else if (word == "movestogo") {
+      movesToGo = value;
+    } else if (word == "depth") {
+      depth = value > 0 ? value : 1;
+    } else if (word == "mate") {
+      mate = std::clamp(value, 0, MAX_PLY);  // no deeper mate can be found
+      if (mate == 0) depth = 1;
     } else {
       continue;
     }
     ++i;  // the value word is consumed
   }
+
+  // The clock is divided once the whole line is read, with this line's increment.
+  if (clockMs >= 0) SetClock(searchLimits, clockMs, movesToGo);
+  if (infinite) {
+    SetLimits(searchLimits, 0, 0, 0, 0, 0);
+    searchLimits.infinite = true;
+  } else if (depth > 0 || mate > 0) {
+    if (!bounded) SetLimits(searchLimits, 0, 0, 0, 0, 0);  // a depth or a mate alone is the whole limit
+    // A mate in N moves is 2N - 1 plies; a few more let the pruned search find it.
+    int mateDepth = mate > 0 ? std::min(2 * mate + MATE_DEPTH_MARGIN, MAX_PLY - 1) : 0;
+    int bound = depth > 0 && mateDepth > 0 ? std::min(depth, mateDepth) : std::max(depth, mateDepth);
+    if (searchLimits.depthLimit == 0 || bound < searchLimits.depthLimit) searchLimits.depthLimit = bound;
+    searchLimits.mateMoves = mate;
+  }
+  searchLimits.searchMoves = searchMoves;
 }

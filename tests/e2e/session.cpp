@@ -1,5 +1,9 @@
 #include "session.h"
 
+#include <chrono>
+#include <regex>
+#include <thread>
+
 bool StartPiped(EngineProcess& engine) {
   return engine.Start() && Exchange(engine, {}) != "<no pong>";
 }
@@ -28,3 +32,28 @@ bool PlayChecked(EngineProcess& engine, const std::string& move) {
   Exchange(engine, {"force", move});
   return Fen(engine) != before;
 }
+
+std::string SearchOutput(EngineProcess& engine, const std::string& go, int timeoutMs) {
+  engine.Send(go);
+  std::string text;
+  if (!engine.WaitFor("bestmove ", timeoutMs, &text)) return "<no bestmove>";
+  return text + "bestmove " + engine.WaitForLine("", timeoutMs);
+}
+
+std::string BestMove(const std::string& output) {
+  size_t at = output.rfind("bestmove ");
+  return at == std::string::npos ? "" : output.substr(at + 9);
+}
+
+int DeepestDepth(const std::string& output) {
+  static const std::regex depth("^(?:info .*depth ([0-9]+) |[ ]{0,2}([0-9]+) +-?[0-9]+ +[0-9]+ +[0-9]+ )",
+                                std::regex::multiline);
+  int deepest = 0;
+  for (std::sregex_iterator it(output.begin(), output.end(), depth), end; it != end; ++it) {
+    const auto& number = (*it)[1].matched ? (*it)[1] : (*it)[2];
+    deepest = std::max(deepest, std::stoi(number.str()));
+  }
+  return deepest;
+}
+
+void SleepMillis(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -18,3 +18,12 @@ std::string Fen(EngineProcess& engine);
 // Whether move is legal in the engine's game position: the position changes when it is played
 // in force mode. Leaves the move played when it is.
 bool PlayChecked(EngineProcess& engine, const std::string& move);
+
+// Everything from the go line to the bestmove line, inclusive; "<no bestmove>" at the deadline.
+std::string SearchOutput(EngineProcess& engine, const std::string& go, int timeoutMs = 30000);
+// The move of the last bestmove line of output ("" when there is none).
+std::string BestMove(const std::string& output);
+// The deepest iteration the output reports ("info ... depth N" or an xboard thinking line); 0 for none.
+int DeepestDepth(const std::string& output);
+// Lets the engine run on unattended for a while.
+void SleepMillis(int ms);

@@ -11,19 +11,6 @@ namespace {
 
 const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
-// Everything from "go" to the bestmove line, inclusive.
-std::string SearchOutput(EngineProcess& engine, const std::string& go, int timeoutMs = 30000) {
-  engine.Send(go);
-  std::string text;
-  if (!engine.WaitFor("bestmove ", timeoutMs, &text)) return "<no bestmove>";
-  return text + "bestmove " + engine.WaitForLine("", timeoutMs);
-}
-
-std::string BestMove(const std::string& output) {
-  size_t at = output.rfind("bestmove ");
-  return at == std::string::npos ? "" : output.substr(at + 9);
-}
-
 // The search output without what depends on the clock: times, rates, the closing "info time" line
 // (printed only once a millisecond has passed) and the current-move lines.
 std::string WithoutTimes(const std::string& output) {
@@ -48,11 +35,12 @@ TEST(Uci, HandshakeAndReady) {
   EXPECT_EQ(Exchange(engine, {"uci"}),
             "id name Tarvik 9.0 XT\n"
             "id author Orvanel\n"
-            "option name Hash type spin default 1 min 1 max 1024\n"
+            "option name Hash type spin default 32 min 1 max 1024\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name UCI_LimitStrength type check default false\n"
-            "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+            "option name UCI_Elo type spin default 2500 min 1200 max 2500\n"
             "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
+            "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "uciok\n");
   EXPECT_EQ(Exchange(engine, {"setoption name Hash value 4", "ucinewgame", "isready"}), "readyok\n");
   engine.Send("quit");

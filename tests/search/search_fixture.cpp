@@ -39,6 +39,7 @@ void SearchTest::SetUp() {
   s.npsLimit = 0;
   s.multiPV = 1;
   s.inputHook = nullptr;
+  s.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
   s.bestLine.clear();
   limits = SearchLimits{};
   SetLimits(limits, 0, 0, 0, 0, 0);

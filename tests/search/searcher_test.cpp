@@ -1,4 +1,5 @@
 #include <climits>
+#include <string>
 
 #include "search/output.h"
 #include "search_fixture.h"
@@ -8,24 +9,38 @@ namespace {
 using LimitsTest = SearchTest;
 
 // A twentieth of the clock, the increment only while it leaves a second; a running clock
-// never yields 0 ("no limit"), so a flag about to fall is answered at once.
+// never yields 0 ("no limit"), so a flag about to fall is answered at once. Moves to go share the
+// clock; the overhead of up to ten moves is kept back, and inside it the answer is depth 1 at once.
 TEST_F(LimitsTest, SetClock) {
   struct Case {
-    int timeLeft, increment, restMs, hardMs, softMs;
+    int timeLeft, increment, movesToGo, overhead, restMs, depthLimit, hardMs, softMs;
   } cases[] = {
-      {60000, 0, 60000, 3000, 1500}, {60000, 2000, 60000, 5000, 2500}, {1500, 2000, 1500, 75, 37},
-      {1000, 0, 1000, 50, 25},       {3000, 1900, 3000, 150, 75},      {3000, 850, 3000, 1000, 500},
-      {40, 0, 40, 2, 1},             {20, 0, 20, 1, 1},                {10, 0, 10, 1, 1},
-      {0, 0, 1, 1, 1},               {-500, 0, 1, 1, 1},               {0, 5000, 1, 1, 1},
+      {60000, 0, 0, 0, 60000, 0, 3000, 1500},  {60000, 2000, 0, 0, 60000, 0, 5000, 2500},
+      {1500, 2000, 0, 0, 1500, 0, 75, 37},     {1000, 0, 0, 0, 1000, 0, 50, 25},
+      {3000, 1900, 0, 0, 3000, 0, 150, 75},    {3000, 850, 0, 0, 3000, 0, 1000, 500},
+      {40, 0, 0, 0, 40, 0, 2, 1},              {20, 0, 0, 0, 20, 0, 1, 1},
+      {10, 0, 0, 0, 10, 0, 1, 1},              {0, 0, 0, 0, 1, 1, 1, 1},
+      {-500, 0, 0, 0, 1, 1, 1, 1},             {0, 5000, 0, 0, 1, 1, 1, 1},
+      // moves to go: the next control brings new time, so fewer moves get more of the clock
+      {60000, 0, 1, 0, 60000, 0, 30000, 15000}, {60000, 0, 9, 0, 60000, 0, 6000, 3000},
+      {60000, 0, 40, 0, 60000, 0, 3000, 1500},  {60000, 0, -3, 0, 60000, 0, 3000, 1500},
+      // the reserve: 10 moves of overhead at sudden death, as many as there are to go below that
+      {60000, 0, 0, 30, 60000, 0, 2985, 1492},  {2000, 0, 0, 30, 2000, 0, 85, 42},
+      {300, 0, 0, 30, 300, 1, 1, 1},            {299, 0, 0, 30, 299, 1, 1, 1},
+      {2000, 0, 1, 30, 2000, 0, 985, 492},      {30, 0, 1, 30, 30, 1, 1, 1},
+      {60000, 2000, 0, 30, 60000, 0, 4985, 2492}, {20000, 0, 0, 5000, 20000, 1, 1, 1},
   };
   for (const Case& c : cases) {
     SetLimits(limits, 1, 6, 99, 1, 1);
     limits.incrementMs = c.increment;
-    SetClock(limits, c.timeLeft);
-    EXPECT_EQ(limits.restMs, c.restMs) << c.timeLeft;
-    EXPECT_EQ(limits.hardMs, c.hardMs) << c.timeLeft << " + " << c.increment;
-    EXPECT_EQ(limits.softMs, c.softMs) << c.timeLeft << " + " << c.increment;
-    EXPECT_EQ(limits.depthLimit, 0);
+    searcher.moveOverheadMs = c.overhead;
+    SetClock(limits, c.timeLeft, c.movesToGo);
+    std::string name = std::to_string(c.timeLeft) + " + " + std::to_string(c.increment) + " / " +
+                       std::to_string(c.movesToGo) + ", overhead " + std::to_string(c.overhead);
+    EXPECT_EQ(limits.restMs, c.restMs) << name;
+    EXPECT_EQ(limits.hardMs, c.hardMs) << name;
+    EXPECT_EQ(limits.softMs, c.softMs) << name;
+    EXPECT_EQ(limits.depthLimit, c.depthLimit) << name;
     EXPECT_EQ(limits.nodeLimit, 0u);
     EXPECT_EQ(limits.incrementMs, c.increment);
   }

@@ -56,11 +56,16 @@ TEST_F(CommandsTest, TimeCommandsSetLimits) {
       {{"li 1 2 2", "ti 6000"}, 60000, 0, 0, 5000, 2500, 2000},
       {{"time 100"}, 1000, 0, 0, 50, 25, 0},
       {{"sn 5000"}, 0, 0, 5000, 0, 0, 0},
-      {{"sn -1"}, 0, 0, UINT64_MAX, 0, 0, 0},
+      // A zero or negative limit is the least search, one iteration of depth 1.
+      {{"sn -1"}, 0, 1, 0, 0, 0, 0},
+      {{"sn 0"}, 0, 1, 0, 0, 0, 0},
+      {{"sd 0"}, 0, 1, 0, 0, 0, 0},
+      {{"st 0"}, 0, 1, 0, 0, 0, 0},
+      {{"st 0.0004"}, 0, 1, 0, 0, 0, 0},
       {{"li 1 2 3"}, 0, 0, 0, 2000, 2000, 3000},
       {{"limit 40 5"}, 0, 0, 0, 2000, 2000, 0},
       {{"sd", "sn", "st", "time"}, 0, 0, 0, 2000, 2000, 0},
-      {{"st abc"}, 0, 0, 0, 0, 0, 0},
+      {{"st abc"}, 0, 1, 0, 0, 0, 0},
       {{"st 3", "new"}, 3000, 0, 0, 3000, 3000, 0},
       // Numbers beyond 32 bits saturate instead of overflowing.
       {{"st 1e30"}, INT32_MAX, 0, 0, INT32_MAX, INT32_MAX, 0},

@@ -137,10 +137,21 @@ TEST_F(PollTest, InputWaitsWithoutAMoveOrAfterAStop) {
 // again does not block.
 TEST_F(PollTest, EndOfInputStopsTheSearch) {
   close(writeEnd);
-  for (SearchMode mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
+  struct Case {
+    SearchMode mode;
+    int depthLimit;
+    bool infinite;
+    bool stops;  // only a search that nothing but a command could end
+  } cases[] = {
+      {SEARCH_THINK, 0, false, true},   {SEARCH_THINK, 0, true, true},  {SEARCH_ANALYZE, 0, false, true},
+      {SEARCH_EPDTEST, 0, false, true}, {SEARCH_THINK, 5, false, false}, {SEARCH_EPDTEST, 5, false, false},
+  };
+  for (const Case& c : cases) {
+    SetLimits(searcher.limits, 0, c.depthLimit, 0, 0, 0);
+    searcher.limits.infinite = c.infinite;
     searcher.stopRequested = false;
-    Poll(mode);
-    EXPECT_TRUE(searcher.stopRequested) << mode;
+    Poll(c.mode);
+    EXPECT_EQ(searcher.stopRequested, c.stops) << c.mode << " depth " << c.depthLimit;
     EXPECT_TRUE(pendingCommands.empty());
   }
 }

@@ -33,6 +33,7 @@ class ShellTest : public testing::Test {
     searcher.multiPV = 1;
     searchLimits = SearchLimits{};
     BeginSearch(SEARCH_IDLE, gameBoard, searchLimits);
+    searcher.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
   }
 
   // Runs the lines through the command loop's handler and returns everything printed.

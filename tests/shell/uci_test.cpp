@@ -20,15 +20,16 @@ std::string FenAfter(const char* fen, std::vector<const char*> moves) {
 
 }  // namespace
 
-TEST_F(UciTest, IdentificationIsEightLinesAndSwitchesMode) {
+TEST_F(UciTest, IdentificationListsTheOptionsAndSwitchesMode) {
   EXPECT_EQ(Run({"uci"}),
             "id name Tarvik 9.0 XT\n"
             "id author Orvanel\n"
-            "option name Hash type spin default 1 min 1 max 1024\n"
+            "option name Hash type spin default 32 min 1 max 1024\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name UCI_LimitStrength type check default false\n"
-            "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+            "option name UCI_Elo type spin default 2500 min 1200 max 2500\n"
             "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
+            "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "uciok\n");
   EXPECT_EQ(protocolMode, MODE_UCI);
   EXPECT_EQ(Run({"isready"}), "readyok\n");
@@ -70,6 +71,27 @@ TEST_F(UciTest, SetOptionWordRules) {
     Run({(std::string("setoption name UCI_LimitStrength value ") + off).c_str()});
     EXPECT_FALSE(searcher.strengthLimited) << off;
   }
+}
+
+// The option's name is two words; its value is kept within the announced range.
+TEST_F(UciTest, MoveOverheadOption) {
+  struct Case {
+    const char* line;
+    int overheadMs;
+  } cases[] = {
+      {"setoption name Move Overhead value 80", 80},
+      {"setoption name Move Overhead value -5", 0},
+      {"setoption name Move Overhead value 99999", 5000},
+      {"setoption name Move Overhead value", 7},
+      {"setoption name Move Overhead", 7},
+      {"setoption name Move Overheads value 80", 7},
+  };
+  for (const Case& c : cases) {
+    searcher.moveOverheadMs = 7;
+    EXPECT_EQ(Run({c.line}), "") << c.line;
+    EXPECT_EQ(searcher.moveOverheadMs, c.overheadMs) << c.line;
+  }
+  searcher.moveOverheadMs = MOVE_OVERHEAD_MS;
 }
 
 TEST_F(UciTest, HashResizesSilentlyInUciMode) {
@@ -130,26 +152,43 @@ TEST_F(UciTest, GoParametersSetLimits) {
     const char* fen;
     const char* line;
     int incrementBefore;
-    int restMs;
+    int restMs, depthLimit;
     uint64_t nodeLimit;
     int hardMs, softMs, incrementMs;
   } cases[] = {
-      {INITIAL_FEN, "go", 0, 0, 0, 2000, 2000, 0},
-      {INITIAL_FEN, "go infinite", 0, 0, 0, 0, 0, 0},
-      {INITIAL_FEN, "go infinite nodes 100", 0, 0, 0, 0, 0, 0},
-      {INITIAL_FEN, "go nodes 100 infinite", 0, 0, 0, 0, 0, 0},
-      {INITIAL_FEN, "go nodes 100", 0, 0, 100, 0, 0, 0},
-      {INITIAL_FEN, "go movetime 2000", 0, 2000, 0, 2000, 2000, 0},
-      {INITIAL_FEN, "go ponder depth 5 movestogo 3 movetime 300", 0, 300, 0, 300, 300, 0},
-      {INITIAL_FEN, "go movetime", 0, 0, 0, 2000, 2000, 0},
-      {INITIAL_FEN, "go wtime 1000 btime 9000", 0, 1000, 0, 50, 25, 0},
-      {"8/8/8/8/8/8/8/K6k b - - 0 1", "go wtime 1000 btime 9000", 0, 9000, 0, 450, 225, 0},
-      {INITIAL_FEN, "go btime 5000 binc 100", 0, 0, 0, 2000, 2000, 0},
-      // Times before increments: the increment of this command counts from the next "go".
-      {INITIAL_FEN, "go wtime 60000 btime 60000 winc 1000 binc 1000", 0, 60000, 0, 3000, 1500, 1000},
-      {INITIAL_FEN, "go wtime 60000 winc 1000", 2000, 60000, 0, 5000, 2500, 1000},
-      {INITIAL_FEN, "go winc 2000 wtime 60000", 0, 60000, 0, 5000, 2500, 2000},
-      {INITIAL_FEN, "go wtime 1500 winc 2000", 2000, 1500, 0, 75, 37, 2000},
+      {INITIAL_FEN, "go", 0, 0, 0, 0, 2000, 2000, 0},
+      {INITIAL_FEN, "go infinite", 0, 0, 0, 0, 0, 0, 0},
+      {INITIAL_FEN, "go infinite nodes 100", 0, 0, 0, 0, 0, 0, 0},
+      {INITIAL_FEN, "go nodes 100 infinite", 0, 0, 0, 0, 0, 0, 0},
+      {INITIAL_FEN, "go nodes 100", 0, 0, 0, 100, 0, 0, 0},
+      {INITIAL_FEN, "go movetime 2000", 0, 2000, 0, 0, 2000, 2000, 0},
+      {INITIAL_FEN, "go ponder depth 5 movestogo 3 movetime 300", 0, 300, 5, 0, 300, 300, 0},
+      {INITIAL_FEN, "go movetime", 0, 0, 0, 0, 2000, 2000, 0},
+      {INITIAL_FEN, "go wtime 1000 btime 9000", 0, 1000, 0, 0, 50, 25, 0},
+      {"8/8/8/8/8/8/8/K6k b - - 0 1", "go wtime 1000 btime 9000", 0, 9000, 0, 0, 450, 225, 0},
+      {INITIAL_FEN, "go btime 5000 binc 100", 0, 0, 0, 0, 2000, 2000, 0},
+      // The increment of the line counts for this move, wherever it stands.
+      {INITIAL_FEN, "go wtime 60000 btime 60000 winc 1000 binc 1000", 0, 60000, 0, 0, 4000, 2000, 1000},
+      {INITIAL_FEN, "go wtime 60000 winc 1000", 2000, 60000, 0, 0, 4000, 2000, 1000},
+      {INITIAL_FEN, "go winc 2000 wtime 60000", 0, 60000, 0, 0, 5000, 2500, 2000},
+      {INITIAL_FEN, "go wtime 1500 winc 2000", 2000, 1500, 0, 0, 75, 37, 2000},
+      {INITIAL_FEN, "go wtime 60000 movestogo 1", 0, 60000, 0, 0, 30000, 15000, 0},
+      {INITIAL_FEN, "go movetime 300 wtime 60000", 0, 60000, 0, 0, 3000, 1500, 0},  // the last one wins
+      {INITIAL_FEN, "go wtime 60000 movetime 300", 0, 300, 0, 0, 300, 300, 0},
+      // A depth or a mate alone replaces the old limits, beside a clock it bounds it.
+      {INITIAL_FEN, "go depth 5", 0, 0, 5, 0, 0, 0, 0},
+      {INITIAL_FEN, "go wtime 60000 depth 5", 0, 60000, 5, 0, 3000, 1500, 0},
+      {INITIAL_FEN, "go mate 2", 0, 0, 7, 0, 0, 0, 0},
+      {INITIAL_FEN, "go mate 40", 0, 0, 63, 0, 0, 0, 0},
+      {INITIAL_FEN, "go mate 99999999999", 0, 0, 63, 0, 0, 0, 0},
+      {INITIAL_FEN, "go depth 4 mate 3", 0, 0, 4, 0, 0, 0, 0},
+      {INITIAL_FEN, "go nodes 5000 mate 1", 0, 0, 5, 5000, 0, 0, 0},
+      // A zero or negative limit is the least search, one iteration of depth 1.
+      {INITIAL_FEN, "go depth 0", 0, 0, 1, 0, 0, 0, 0},
+      {INITIAL_FEN, "go nodes 0", 0, 0, 1, 0, 0, 0, 0},
+      {INITIAL_FEN, "go nodes -5", 0, 0, 1, 0, 0, 0, 0},
+      {INITIAL_FEN, "go movetime 0", 0, 0, 1, 0, 0, 0, 0},
+      {INITIAL_FEN, "go mate 0", 0, 0, 1, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -157,10 +196,42 @@ TEST_F(UciTest, GoParametersSetLimits) {
     searchLimits.incrementMs = c.incrementBefore;
     ReadGoParameters(c.line);
     EXPECT_EQ(searchLimits.restMs, c.restMs) << c.line;
-    EXPECT_EQ(searchLimits.depthLimit, 0) << c.line;
+    EXPECT_EQ(searchLimits.depthLimit, c.depthLimit) << c.line;
     EXPECT_EQ(searchLimits.nodeLimit, c.nodeLimit) << c.line;
     EXPECT_EQ(searchLimits.hardMs, c.hardMs) << c.line;
     EXPECT_EQ(searchLimits.softMs, c.softMs) << c.line;
     EXPECT_EQ(searchLimits.incrementMs, c.incrementMs) << c.line;
   }
+}
+
+// What a go line asks of the search beside its limits: to wait for "stop", a mate, the root moves.
+TEST_F(UciTest, GoWordsForTheSearchItself) {
+  struct Case {
+    const char* line;
+    bool infinite;
+    int mateMoves;
+    std::vector<const char*> searchMoves;
+  } cases[] = {
+      {"go infinite", true, 0, {}},
+      {"go depth 4 infinite", true, 0, {}},
+      {"go mate 3", false, 3, {}},
+      {"go infinite searchmoves e2e4 d2d4", true, 0, {"e2e4", "d2d4"}},
+      {"go searchmoves g1f3 e2e5 d2d4 depth 2", false, 0, {"g1f3"}},  // e2e5 is no move: the list ends
+      {"go searchmoves", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ReadGoParameters(c.line);
+    EXPECT_EQ(searchLimits.infinite, c.infinite) << c.line;
+    EXPECT_EQ(searchLimits.mateMoves, c.mateMoves) << c.line;
+    std::vector<Move> expected;
+    for (const char* text : c.searchMoves) expected.push_back(MoveFromText(text, gameBoard));
+    EXPECT_EQ(searchLimits.searchMoves, expected) << c.line;
+  }
+  // A time word replaces all of it.
+  ReadGoParameters("go infinite mate 9 searchmoves a2a3");
+  ReadGoParameters("go wtime 1000");
+  EXPECT_FALSE(searchLimits.infinite);
+  EXPECT_EQ(searchLimits.mateMoves, 0);
+  EXPECT_TRUE(searchLimits.searchMoves.empty());
 }

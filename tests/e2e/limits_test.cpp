@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "session.h"
+
+namespace {
+
+struct Case {
+  const char* ini;                 // Tarvik.ini, "" for none
+  std::vector<std::string> setup;  // after "uci" or "xboard"
+  std::string go;                  // the line that starts the search
+};
+
+// Runs one search on a fresh engine in the protocol the setup names; the output up to the move.
+std::string Search(const Case& c, bool xboard) {
+  EngineProcess engine;
+  if (*c.ini) engine.WriteFile("Tarvik.ini", c.ini);
+  if (!StartPiped(engine)) return "<no start>";
+  Exchange(engine, {xboard ? "xboard" : "uci"});
+  Exchange(engine, c.setup);
+  if (!xboard) return SearchOutput(engine, c.go, 10000);
+  engine.Send(c.go);
+  std::string text;
+  if (!engine.WaitFor("\nmove ", 10000, &text)) return "<no move>";
+  return text + "\nmove " + engine.WaitForLine("");
+}
+
+}  // namespace
+
+// A zero limit is the smallest search, one iteration of depth 1, never an endless one.
+TEST(Limits, ZeroLimitIsOneIteration) {
+  const Case uci[] = {
+      {"", {"position startpos"}, "go movetime 0"},
+      {"", {"position startpos"}, "go nodes 0"},
+      {"", {"position startpos"}, "go nodes -5"},
+      {"", {"position startpos"}, "go depth 0"},
+  };
+  const Case xboard[] = {
+      {"", {"new", "st 0"}, "go"},
+      {"", {"new", "sd 0"}, "go"},
+      {"", {"new", "sn 0"}, "go"},
+  };
+  for (const Case& c : uci) {
+    std::string output = Search(c, false);
+    EXPECT_FALSE(BestMove(output).empty()) << c.go << "\n" << output;
+    EXPECT_EQ(DeepestDepth(output), 1) << c.go << "\n" << output;
+  }
+  for (const Case& c : xboard) {
+    std::string output = Search(c, true);
+    EXPECT_NE(output, "<no move>") << c.setup.back();
+    EXPECT_EQ(DeepestDepth(output), 1) << c.setup.back() << "\n" << output;
+  }
+}
+
+// With the clock below the time kept back for latency, the move comes at once (depth 1), in both
+// protocols; the reserve follows the Move Overhead option and the MoveOverhead setting.
+TEST(Limits, ClockBelowTheReserveAnswersAtOnce) {
+  const Case uci[] = {
+      {"", {"position startpos"}, "go wtime 20 btime 20"},
+      {"", {"position startpos moves e2e4", "setoption name Move Overhead value 5000"}, "go wtime 9000 btime 9000"},
+      {"MoveOverhead 1000\n", {"position startpos"}, "go wtime 9000 btime 9000 winc 100 binc 100"},
+  };
+  const Case xboard[] = {
+      {"", {"new", "time 2", "otim 2"}, "go"},
+      {"MoveOverhead 1000\n", {"new", "time 900", "otim 900"}, "go"},
+  };
+  for (const Case& c : uci) {
+    long long start = NowMillis();
+    std::string output = Search(c, false);
+    EXPECT_FALSE(BestMove(output).empty()) << c.go << "\n" << output;
+    EXPECT_EQ(DeepestDepth(output), 1) << c.go << "\n" << output;
+    EXPECT_LT(NowMillis() - start, 3000) << c.go;
+  }
+  for (const Case& c : xboard) {
+    std::string output = Search(c, true);
+    EXPECT_NE(output, "<no move>") << c.setup[1];
+    EXPECT_EQ(DeepestDepth(output), 1) << c.setup[1] << "\n" << output;
+  }
+}
+
+// Above the reserve the clock is used as before: a search deeper than one iteration.
+TEST(Limits, ClockAboveTheReserveIsUsed) {
+  const Case c = {"", {"position startpos", "setoption name Move Overhead value 0"}, "go wtime 9000 btime 9000"};
+  std::string output = Search(c, false);
+  EXPECT_GT(DeepestDepth(output), 3) << output;
+}
