@@ -1,5 +1,6 @@
-// Whole command scripts through the command table. Standard input is /dev/null, which stops a search
-// at its first look at the input; commands that touch files, end the process or take long are left out.
+// Whole command scripts through the command table. Standard input is /dev/null: a search without a
+// limit stops at its first look at the input, the others run to their capped limits; commands that
+// touch files, end the process or take long are left out.
 #include <cstring>
 #include <string>
 
