@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "console/console.h"
 
 Book book;
 
@@ -74,10 +73,4 @@ Move BookProbe(const Board& b, std::string& listing) {
   size_t pick = 0;
   while (r >= candidates[pick].count) r -= candidates[pick++].count;
   return candidates[pick].mv;
-}
-
-void BookListCommand(const Board& b) {
-  std::string listing;
-  BookProbe(b, listing);
-  OutF(" %s\n\n", listing.c_str());
 }

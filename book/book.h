@@ -18,4 +18,3 @@ int32_t& BookCount(HashKey key);  // creates the node with count 0 when absent
 // carry arbitrary counts, and loading one repeatedly must not overflow.
 void BookAdd(HashKey key, int32_t amount);
 Move BookProbe(const Board& b, std::string& listing);
-void BookListCommand(const Board& b);  // "bk"

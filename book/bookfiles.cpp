@@ -1,6 +1,5 @@
 #include "book/bookfiles.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,6 @@ namespace {
 
 constexpr size_t RECORD_SIZE = 12;   // 8-byte key, 4-byte count, both little-endian
 constexpr int TEXT_LINE_SIZE = 256;  // book.txt lines; longer ones continue as lines of their own
-constexpr int PGN_LINE_SIZE = 4096;
 
 int NodeCount() { return int(book.nodes.size()); }
 
@@ -29,12 +27,6 @@ char* NextToken(char*& cursor) {
   while (*cursor != 0 && *cursor != ' ') cursor++;
   if (*cursor == ' ') *cursor++ = 0;
   return token;
-}
-
-// atoi semantics, but a number beyond the int range is held at its end instead of overflowing.
-int ParseInt(const char* text) {
-  long value = std::strtol(text, nullptr, 10);
-  return int(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
 }
 
 void PackRecord(HashKey key, int32_t count, unsigned char* record) {
@@ -55,9 +47,18 @@ int32_t RecordCount(const unsigned char* record) {
   return int32_t(bits);
 }
 
-// The argument starts one character after the command words; a line that ends sooner has none.
-const char* Argument(const char* line, size_t wordsLength) {
-  return std::strlen(line) > wordsLength ? line + wordsLength + 1 : "";
+// The file a save replaces: the end of a chain of symbolic links, existing or not. A long chain
+// (or a loop) is given up, so the name itself is replaced then.
+std::filesystem::path SaveTarget(const char* path) {
+  namespace fs = std::filesystem;
+  fs::path target = path;
+  std::error_code error;
+  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(target, error)); links++) {
+    fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
 }
 
 }  // namespace
@@ -95,10 +96,18 @@ bool BookLoadBin(const char* path) {
 }
 
 // Written to a temporary file beside the target and renamed over it only when complete,
-// so a failed save leaves the previous book file as it was.
+// so a failed save leaves the previous book file as it was. Renaming over a device or a pipe
+// would replace it (as root, /dev/null), so only regular files are replaced.
 bool BookSaveBin(const char* path) {
   if (*path == 0) return false;  // names no file, though the temporary name would be valid
-  std::string temporary = std::string(path) + ".tmp";
+  std::filesystem::path target = SaveTarget(path);
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(target, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    OutF("not a regular file: %s\n", path);
+    return false;
+  }
+  std::string temporary = target.string() + ".tmp";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
   bool written = true;
@@ -108,8 +117,8 @@ bool BookSaveBin(const char* path) {
     written = written && std::fwrite(record, 1, RECORD_SIZE, file) == RECORD_SIZE;
   }
   written = std::fclose(file) == 0 && written;
-  std::error_code error;
-  if (written) std::filesystem::rename(temporary, path, error);
+  error.clear();
+  if (written) std::filesystem::rename(temporary, target, error);
   if (!written || error) {
     std::remove(temporary.c_str());
     return false;
@@ -125,70 +134,4 @@ void BookAddLine(const char* text) {
     Move mv = MoveFromText(token, book.scratch);
     if (mv != 0 && MakeMove(book.scratch, mv)) BookAdd(Key(book.scratch), 1);
   }
-}
-
-bool BookImportPgn(const char* args) {
-  std::string words(args);
-  char* cursor = words.data();
-  const char* name = NextToken(cursor);
-  if (!name) return false;
-  const char* plyWord = NextToken(cursor);
-  const char* colourWord = NextToken(cursor);
-
-  FILE* file = std::fopen(name, "r");
-  if (!file) {
-    std::printf("can't open %s\n", name);
-    return false;
-  }
-  int maxPly = plyWord ? ParseInt(plyWord) : 20;
-  OutF("maxPly = %d\n", maxPly);
-  bool counted[2] = {true, true};
-  if (colourWord && colourWord[0] == 'w') {
-    counted[BLACK] = false;
-    OutF("white's moves only\n");
-  } else if (colourWord && colourWord[0] == 'b') {
-    counted[WHITE] = false;
-    OutF("black's moves only\n");
-  }
-
-  Board initial;
-  SetInitial(initial);
-  Board& scratch = book.scratch;
-  int games = 0;
-  char line[PGN_LINE_SIZE];
-  while (std::fgets(line, sizeof line, file)) {
-    if (std::strlen(line) < 2 || line[0] == '[') continue;
-    char* tokens = line;
-    while (const char* token = NextToken(tokens)) {
-      if (std::strncmp(token, "1.", 2) == 0 || std::strcmp(token, "1") == 0) {
-        scratch = initial;
-        games++;
-        std::printf("Games: %d, nodes: %d\r", games, NodeCount());
-      }
-      if (scratch.ply >= maxPly) continue;
-      const char* dot = std::strchr(token, '.');
-      Move mv = MoveFromText(dot ? dot + 1 : token, scratch);
-      if (mv == 0 || !MakeMove(scratch, mv)) continue;
-      // A side left out still makes its positions known, with count 0, so they are never offered.
-      if (counted[scratch.side ^ 1])
-        BookAdd(Key(scratch), 1);
-      else
-        BookCount(Key(scratch));
-    }
-  }
-  if (book.nodes.find(Key(initial)) == book.nodes.end()) BookAdd(Key(initial), 1);
-  std::printf("Games: %d, nodes: %d\n", games, NodeCount());
-  std::fclose(file);
-  return true;
-}
-
-void BookCommand(const char* line) {
-  if (std::strcmp(line, "book clean") == 0)
-    BookClear();
-  else if (std::strncmp(line, "book import", 11) == 0)
-    BookImportPgn(Argument(line, 11));
-  else if (std::strncmp(line, "book load", 9) == 0)
-    BookLoadBin(Argument(line, 9));
-  else if (std::strncmp(line, "book save", 9) == 0)
-    BookSaveBin(Argument(line, 9));
 }

@@ -1,9 +1,7 @@
-// book.bin records, book.txt lines, PGN import and the "book" console command.
+// book.bin records and book.txt lines.
 #pragma once
 
 void BookStartup();
 bool BookLoadBin(const char* path);
-bool BookSaveBin(const char* path);
+bool BookSaveBin(const char* path);  // through symbolic links; refuses what is not a regular file
 void BookAddLine(const char* text);
-bool BookImportPgn(const char* args);
-void BookCommand(const char* line);

@@ -5,11 +5,10 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "book/book.h"
-#include "book/bookfiles.h"
 #include "search/driver.h"
 #include "search/searcher.h"
 #include "console/console.h"
+#include "shell/bookcmds.h"
 #include "shell/devcmds.h"
 #include "shell/help.h"
 #include "shell/testcmds.h"

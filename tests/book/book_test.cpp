@@ -172,15 +172,4 @@ TEST_F(BookTest, CastlingAndEnPassantBytesMakeDifferentNodes) {
   }
 }
 
-TEST_F(BookTest, ListCommandPrintsTheListingWithoutPlaying) {
-  SetFirstMoves({{"e4", 1}});
-  Board initial = Play("");
-  HashKey before = Key(initial);
-  testing::internal::CaptureStdout();
-  BookListCommand(initial);
-  BookListCommand(Play("e4"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), " e4 100%\n\n \n\n");
-  EXPECT_EQ(Key(initial), before);
-}
-
 }  // namespace

@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <map>
@@ -70,7 +71,7 @@ TEST_F(BookFilesTest, SaveCleanLoadRestoresCountsAndLoadingTwiceDoubles) {
 
   testing::internal::CaptureStdout();
   ASSERT_TRUE(BookSaveBin("saved.bin"));
-  BookCommand("book clean");
+  BookClear();
   ASSERT_TRUE(BookLoadBin("saved.bin"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "writing saved.bin...\nsaved.bin: " + std::to_string(saved.size()) + " nodes\n");
@@ -176,44 +177,32 @@ TEST_F(BookFilesTest, FailedSaveIsSilentAndKeepsTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists("full.bin.tmp"));
 }
 
-TEST_F(BookFilesTest, CommandsTakeTheArgumentAfterOneSeparator) {
-  WriteFile("my book.bin", Record(77, 3));
-  struct Case {
-    const char* line;
-    const char* output;
-    int64_t count77;  // of the node the file holds, loaded once before the command; -1 when gone
-  };
-  const Case CASES[] = {
-      {"book load", "can't open \n", 3},  // the line ends before the argument
-      {"book load ", "can't open \n", 3},
-      {"book load my book.bin", "my book.bin: 2 nodes\n", 6},  // the whole rest, spaces included
-      {"book save", "", 3},
-      {"book import", "", 3},
-      {"book import ", "", 3},
-      {"book clean ", "", 3},  // must equal "book clean"
-      {"book cleanx", "", 3},
-      {"book clean now", "", 3},
-      {"book", "", 3},
-      {"book clean", "", -1},
-  };
-  for (const Case& c : CASES) {
-    BookClear();
-    testing::internal::CaptureStdout();
-    BookLoadBin("my book.bin");
-    testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
-    BookCommand(c.line);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.line;
-    auto node = book.nodes.find(77);
-    EXPECT_EQ(node == book.nodes.end() ? -1 : node->second, c.count77) << c.line;
-  }
-  // nothing was written for the empty name
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+TEST_F(BookFilesTest, SaveWritesThroughLinksAndReplacesOnlyRegularFiles) {
+  namespace fs = std::filesystem;
+  const std::string OLD = Record(1, 1);
+  const std::string NEW = Record(Key(Play("")), 1);
+  fs::create_directory("books");
+  WriteFile("books/real.bin", OLD);
+  fs::create_symlink("books/real.bin", "link.bin");
+  fs::create_symlink("link.bin", "chain.bin");
+  fs::create_symlink("books/new.bin", "dangling.bin");
+  ASSERT_EQ(mkfifo("pipe.bin", 0600), 0);
 
   testing::internal::CaptureStdout();
-  BookCommand("book save saved.bin");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "writing saved.bin...\n");
-  EXPECT_EQ(ReadFile("saved.bin").size(), 12u);
+  EXPECT_TRUE(BookSaveBin("chain.bin"));
+  EXPECT_TRUE(BookSaveBin("dangling.bin"));
+  EXPECT_FALSE(BookSaveBin("pipe.bin"));
+  EXPECT_FALSE(BookSaveBin("books"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "writing chain.bin...\nwriting dangling.bin...\n"
+                                                    "not a regular file: pipe.bin\nnot a regular file: books\n");
+  EXPECT_TRUE(fs::is_symlink("link.bin"));
+  EXPECT_TRUE(fs::is_symlink("chain.bin"));
+  EXPECT_TRUE(fs::is_symlink("dangling.bin"));
+  EXPECT_EQ(ReadFile("books/real.bin"), NEW);
+  EXPECT_EQ(ReadFile("books/new.bin"), NEW);
+  EXPECT_TRUE(fs::is_fifo("pipe.bin"));
+  EXPECT_FALSE(fs::exists("pipe.bin.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("books"), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -2,65 +2,131 @@
 #include <utility>
 #include <vector>
 
-#include "book/bookfiles.h"
+#include "book/pgnimport.h"
 #include "booktest.h"
 
 namespace {
 
-// Imports text written to a file with the given arguments after its name; returns what was printed.
-std::string Import(const std::string& text, const std::string& after = "") {
+// Imports text written to a file; returns what was printed.
+std::string Import(const std::string& text, int maxPly = 20, bool white = true, bool black = true) {
   WriteFile("games.pgn", text);
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(BookImportPgn(("games.pgn" + after).c_str()));
+  EXPECT_TRUE(BookImportPgn("games.pgn", maxPly, white, black));
   return testing::internal::GetCapturedStdout();
 }
 
-TEST_F(BookFilesTest, ImportPlaysTheTokensThatReadAsMoves) {
+// The count of the position after moves played from fen, or -1 when the book does not know it.
+int64_t CountFrom(const char* fen, const std::string& moves) {
+  Board b;
+  EXPECT_TRUE(SetFEN(b, fen));
+  std::istringstream words(moves);
+  std::string word;
+  while (words >> word) {
+    Move mv = MoveFromText(word.c_str(), b);
+    EXPECT_TRUE(mv != 0 && MakeMove(b, mv)) << "not legal here: " << word;
+  }
+  auto node = book.nodes.find(Key(b));
+  return node == book.nodes.end() ? -1 : node->second;
+}
+
+using Counts = std::vector<std::pair<const char*, int64_t>>;  // moves, count (-1: not in the book)
+
+TEST_F(BookFilesTest, ImportPlaysTheMainLine) {
   struct Case {
     const char* pgn;
-    const char* after;
-    std::vector<std::pair<const char*, int64_t>> counts;  // -1: not in the book
+    int maxPly;
+    Counts counts;
     size_t nodes;
   };
   const Case CASES[] = {
-      {"1.e4 e5 2.Nf3\n", "", {{"e4 e5 Nf3", 1}}, 4},
-      {"1. e4 e5 2. Nf3\n", "", {{"e4 e5 Nf3", 1}}, 4},
-      {"1.e4 e5 2.Nf3 12...Nf6\n", "", {{"e4 e5 Nf3 Nf6", -1}}, 4},
-      {"1.e4 e5 2.Nf3 12... Nf6\n", "", {{"e4 e5 Nf3 Nf6", 1}}, 5},
-      {"1.e4 e5\r\n2.Nf3 Nc6 1-0\r\n", "", {{"e4 e5 Nf3 Nc6", 1}}, 5},
-      {"[Event \"1.d4\"]\n\n1.c4 e5\n", "", {{"c4 e5", 1}, {"d4", -1}}, 3},
-      {"1.e4 e5 2.Nf3 Nc6\n", " 2", {{"e4 e5", 1}, {"e4 e5 Nf3", -1}}, 3},
-      {"1.e4 e5 2.Nf3 Nc6\n", " 0", {{"e4", -1}}, 1},
-      {"1.e4 e5 2.Nf3 Nc6\n", " -5", {{"e4", -1}}, 1},
-      {"1.e4 e5 2.Nf3 Nc6\n", " many", {{"e4", -1}}, 1},
-      {"1.e4 e5 2.Nf3 Nc6\n", " 99999999999999999999", {{"e4 e5 Nf3 Nc6", 1}}, 5},
-      {"1 e4 e5\n1 d4\n", "", {{"e4 e5", 1}, {"d4", 1}}, 4},  // a bare "1" starts a game too
-      {"e4 e5\n1.d4\n", "", {{"e4 e5", 1}, {"d4", 1}}, 4},    // before any game: the scratch position
+      {"1.e4 e5 2.Nf3\n", 20, {{"e4 e5 Nf3", 1}}, 4},
+      {"1. e4 e5 2. Nf3\n", 20, {{"e4 e5 Nf3", 1}}, 4},
+      {"1.e4 e5 2.Nf3 12... Nf6\n", 20, {{"e4 e5 Nf3 Nf6", 1}}, 5},
+      {"1.e4 e5\r\n2.Nf3 Nc6 1-0\r\n", 20, {{"e4 e5 Nf3 Nc6", 1}}, 5},
+      {"[Event \"1.d4\"]\n\n1.c4 e5\n", 20, {{"c4 e5", 1}, {"d4", -1}}, 3},
+      {"1.e4 e5 2.Nf3 Nc6\n", 2, {{"e4 e5", 1}, {"e4 e5 Nf3", -1}}, 3},
+      {"1.e4 e5 2.Nf3 Nc6\n", 0, {{"e4", -1}}, 1},
+      {"1.e4 e5 2.Nf3 Nc6\n", -5, {{"e4", -1}}, 1},
+      {"1 e4 e5\n1 d4\n", 20, {{"e4 e5", 1}, {"d4", 1}}, 4},  // without tags or results White's "1" begins a game
+      {"e4 e5\n1.d4\n", 20, {{"e4 e5", 1}, {"d4", 1}}, 4},
   };
   for (const Case& c : CASES) {
     BookClear();
-    Import(c.pgn, c.after);
-    EXPECT_EQ(book.nodes.size(), c.nodes) << c.pgn << c.after;
+    Import(c.pgn, c.maxPly);
+    EXPECT_EQ(book.nodes.size(), c.nodes) << c.pgn << c.maxPly;
     for (const auto& [moves, count] : c.counts) EXPECT_EQ(CountAfter(moves), count) << c.pgn << moves;
   }
+}
+
+// Each text once booked a move that was not played in the game, or lost one that was.
+TEST_F(BookFilesTest, ImportReadsPgnAsItIsWritten) {
+  const std::string LONG_LINE = "1. e4 e5 2. Nf3 " + std::string(4078, ' ') + "Nc6 3. Bb5\n";  // "N" ends 4095 bytes
+  struct Case {
+    std::string pgn;
+    Counts counts;
+  };
+  const Case CASES[] = {
+      {"1. e4 {Black can answer d5 here} e5\n", {{"e4 d5", -1}, {"e4 e5", 1}}},
+      {"1. e4 {a comment\nover lines: d5\n[Event \"x\"]\n} e5\n", {{"e4 d5", -1}, {"e4 e5", 1}}},
+      {"1. e4 ; d5 was the idea\ne5\n", {{"e4 d5", -1}, {"e4 e5", 1}}},
+      {"1. e4 (1. d4 d5 (1... Nf6 2. c4) 2. c4) e5 (1... c5 {(d6)} 2. Nf3) 2. Nf3 *\n",
+       {{"d4", -1}, {"e4 c5", -1}, {"e4 e5 Nf3", 1}}},
+      {"1. e4 { [%clk 0:03:00] } 1... e5 { [%eval 0.2] } 2. Nf3 2... Nc6 *\n",
+       {{"e4 e5 Nf3 Nc6", 1}, {"Nf3", -1}}},
+      {"1.e4 1...e5 2.Nf3 2...Nc6 3.Bb5\n", {{"e4 e5 Nf3 Nc6 Bb5", 1}}},
+      {"1. e4! $1 e5?! 2. Qh5?? Nc6 $2 3. Bc4 !? Nf6?? 4. Qxf7# 1-0\n", {{"e4 e5 Qh5 Nc6 Bc4 Nf6 Qxf7", 1}}},
+      {"1. e4 e5 1/2-1/2 1. d4 d5 0-1 c4 *\n", {{"e4 e5 d4", -1}, {"d4 d5", 1}, {"c4", 1}}},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.0-0 Nf6\n", {{"e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6", 1}}},
+      {"1.d4 d5 2.Nc3 Nc6 3.Bf4 Bf5 4.Qd2 Qd7 5.0-0-0 0-0-0\n", {{"d4 d5 Nc3 Nc6 Bf4 Bf5 Qd2 Qd7 O-O-O O-O-O", 1}}},
+      {"1.\te4\te5\t2.\tNf3\n", {{"e4 e5 Nf3", 1}}},
+      {LONG_LINE, {{"e4 e5 Nf3 c6", -1}, {"e4 e5 Nf3 Nc6 Bb5", 1}}},
+      {"[Event \"a\"]\n\n1. e4 e5\n\n[Event \"b\"]\n\n1. d4\n", {{"e4 e5", 1}, {"d4", 1}}},
+      {"\xEF\xBB\xBF[Variant \"Atomic\"]\r\n\r\n1. e4 e5 *\r\n", {{"e4", -1}}},
+      {"[Variant \"Chess960\"]\n\n1. e4 e5 *\n[Variant \"Standard\"]\n\n1. d4 *\n", {{"e4", -1}, {"d4", 1}}},
+      {"[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2\"]\n\n2. Nf3 Nc6 *\n",
+       {{"Nf3", -1}, {"e4 e5 Nf3 Nc6", 1}}},
+      {"[FEN \"no position\"]\n\n1. e4 *\n", {{"e4", -1}}},
+      {"1. d4 d5 2. Ne4 Nf6 3. c4 *\n", {{"d4 d5", 1}, {"d4 d5 c4", -1}}},  // 2. Ne4 is not legal: the rest is not booked
+  };
+  for (const Case& c : CASES) {
+    BookClear();
+    Import(c.pgn);
+    for (const auto& [moves, count] : c.counts) EXPECT_EQ(CountAfter(moves), count) << c.pgn << moves;
+  }
+
+  BookClear();
+  Import("[FEN \"4k3/8/8/8/8/8/1p6/4K3 b - - 0 1\"]\n\n1... b1Q+ 2. Kd2 *\n[FEN \"4k3/8/8/8/8/8/1p6/4K3 b - - 0 1\"]\n\n1... b1N *\n");
+  EXPECT_EQ(CountFrom("4k3/8/8/8/8/8/1p6/4K3 b - - 0 1", "b1=Q Kd2"), 1);
+  EXPECT_EQ(CountFrom("4k3/8/8/8/8/8/1p6/4K3 b - - 0 1", "b1=N"), 1);
+}
+
+TEST_F(BookFilesTest, ImportCountsPliesOfASetUpGameFromItsPosition) {
+  Import("[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2\"]\n\n2. Nf3 Nc6 3. Bb5 *\n", 2);
+  EXPECT_EQ(CountAfter("e4 e5 Nf3 Nc6"), 1);
+  EXPECT_EQ(CountAfter("e4 e5 Nf3 Nc6 Bb5"), -1);
 }
 
 TEST_F(BookFilesTest, ImportReportsItsProgress) {
   EXPECT_EQ(Import("1.e4 e5 2.Nf3\n\n1.d4 d5\n"),
             "maxPly = 20\nGames: 1, nodes: 1\rGames: 2, nodes: 4\rGames: 2, nodes: 6\n");
-  EXPECT_EQ(Import("1.c4\n", " 7 white"), "maxPly = 7\nwhite's moves only\nGames: 1, nodes: 6\rGames: 1, nodes: 7\n");
-  EXPECT_EQ(Import("1.c4\n", " 7 b"), "maxPly = 7\nblack's moves only\nGames: 1, nodes: 7\rGames: 1, nodes: 7\n");
+  EXPECT_EQ(Import("1.c4\n", 7, true, false), "maxPly = 7\nwhite's moves only\nGames: 1, nodes: 6\rGames: 1, nodes: 7\n");
+  EXPECT_EQ(Import("1.c4\n", 7, false, true), "maxPly = 7\nblack's moves only\nGames: 1, nodes: 7\rGames: 1, nodes: 7\n");
+  EXPECT_EQ(Import("[Variant \"Crazyhouse\"]\n\n1. e4 *\n[FEN \"x\"]\n\n1. e4 *\n"
+                   "[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n\n1. O-O *\n1. e4 e5 2. Kf8 *\n"),
+            "maxPly = 20\nGames: 1, nodes: 7\rGames: 2, nodes: 7\rGames: 3, nodes: 7\rGames: 4, nodes: 8\r"
+            "Games: 4, nodes: 8\ngames from a set-up position: 1\n"
+            "games skipped: 2 (another variant 1, unreadable FEN 1)\n"
+            "games cut short at a move that is not legal: 1\n");
 
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(BookImportPgn("missing.pgn 10"));
-  EXPECT_FALSE(BookImportPgn(""));
-  EXPECT_FALSE(BookImportPgn("   "));
+  EXPECT_FALSE(BookImportPgn("missing.pgn", 10, true, true));
+  EXPECT_FALSE(BookImportPgn("", 10, true, true));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open missing.pgn\n");
 }
 
 TEST_F(BookFilesTest, ImportCountsOnlyTheChosenColour) {
   const char* const GAME = "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 6.Re1 b5\n";
-  Import(GAME, " 10 w");
+  Import(GAME, 10, true, false);
   const std::pair<const char*, int64_t> WHITE_ONLY[] = {
       {"", 1},
       {"e4", 1},
@@ -77,7 +143,7 @@ TEST_F(BookFilesTest, ImportCountsOnlyTheChosenColour) {
   EXPECT_EQ(listing, "");
 
   BookClear();
-  Import(GAME, " 10 b");
+  Import(GAME, 10, false, true);
   EXPECT_EQ(CountAfter("e4"), 0);
   EXPECT_EQ(CountAfter("e4 e5"), 1);
   EXPECT_EQ(BookProbe(Play(""), listing), 0u);
@@ -125,7 +191,7 @@ TEST_F(BookFilesTest, ImportSurvivesHostileText) {
   };
   for (const std::string& text : CASES) {
     BookClear();
-    Import(text, " 100000");
+    Import(text, 100000);
   }
   EXPECT_EQ(CountAfter("Nf3 Nf6"), 750);  // the long game came last
 }
@@ -136,18 +202,18 @@ TEST_F(BookFilesTest, ImportSurvivesHostileText) {
 TEST_F(BookFilesTest, ImportsRealWorldPgn) {
   std::string path = (std::filesystem::path(__FILE__).parent_path() / "realworld.pgn").string();
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(BookImportPgn((path + " 20").c_str()));
+  ASSERT_TRUE(BookImportPgn(path.c_str(), 20, true, true));
   std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(output.substr(output.rfind('\r') + 1), "Games: 41, nodes: 658\n");
-  // The first moves of its 36 games. Five games resume with "1..." after a comment on the first
-  // move; that token starts a game as "1." does, so their second White move (e4, e4, d4, b4, Nf3)
-  // is counted from the initial position as well.
+  EXPECT_EQ(output.substr(output.rfind('\r') + 1), "Games: 36, nodes: 681\n");
+  // The first moves of its 36 games; the five that go on with "1..." after a comment on the first
+  // move are one game each.
   const std::pair<const char*, int64_t> FIRST_MOVES[] = {
-      {"g3", 5}, {"a4", 4}, {"Nc3", 3}, {"e3", 3}, {"h4", 2}, {"e4", 2 + 2}, {"d4", 2 + 1}, {"h3", 2},
-      {"c4", 2}, {"f3", 2}, {"f4", 2}, {"b3", 2}, {"c3", 1}, {"b4", 1 + 1}, {"Nh3", 1}, {"Nf3", 1 + 1},
-      {"g4", 1}};
+      {"g3", 5}, {"a4", 4}, {"Nc3", 3}, {"e3", 3}, {"h4", 2}, {"e4", 2}, {"d4", 2}, {"h3", 2}, {"c4", 2},
+      {"f3", 2}, {"f4", 2}, {"b3", 2}, {"c3", 1}, {"b4", 1}, {"Nh3", 1}, {"Nf3", 1}, {"g4", 1}};
   for (const auto& [move, count] : FIRST_MOVES) EXPECT_EQ(CountAfter(move), count) << move;
-  EXPECT_GE(CountAfter("g3 g6 h4 b5 f3 e5"), 1);  // the first game, further in
+  // The first game to its 20th half-move, past comments, marks, a NAG and a variation.
+  EXPECT_EQ(CountAfter("g3 g6 h4 b5 f3 e5 b4 Bc5 f4 Nh6 a4 Na6 Nc3 Qf6 Na2 Qe6 Rh3 c6 Bg2 Nb8"), 1);
+  EXPECT_EQ(CountAfter("g3 g6 h4 b5 f3 e5 b4 Bc5 f4 Nh6 a4 Na6 Nc3 Qf6 Na2 Qe6 Rh3 c6 Bg2 Ke7"), -1);
 }
 
 }  // namespace

@@ -12,12 +12,19 @@
 
 namespace {
 
-// The fixture's games to 40 plies: 1048 positions.
-constexpr size_t BOOK_BYTES = 12576;
-constexpr uint64_t BOOK_HASH = 5359248865227252930ull;
+const std::string FIXTURES = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/e2e/")) + "/book/";
 
-const std::string FIXTURE = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/e2e/")) +
-                            "/book/realworld.pgn";
+// The games of each fixture to 40 plies. The plain movetext gives the bytes it always gave; the
+// real-world one lost its comment words and variations, which earlier imports booked as moves.
+struct Fixture {
+  const char* name;
+  size_t bytes;
+  uint64_t hash;
+};
+constexpr Fixture BOOKS[] = {
+    {"plain.pgn", 8544, 8846337398450299901ull},       // 712 positions
+    {"realworld.pgn", 14760, 6167374077672213999ull},  // 1230 positions
+};
 
 uint64_t Fnv1a(const std::string& bytes) {
   uint64_t hash = 14695981039346656037ull;
@@ -28,14 +35,16 @@ uint64_t Fnv1a(const std::string& bytes) {
 }  // namespace
 
 TEST(BookFile, ImportedBookIsTheSameOnEveryBuild) {
-  EngineProcess engine;
-  ASSERT_TRUE(StartPiped(engine));
-  Exchange(engine, {"book clean", "book import " + FIXTURE + " 40", "book save imported.bin"}, 30000);
-  std::ifstream file(engine.Dir() + "/imported.bin", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size() % 12, 0u);
-  EXPECT_EQ(bytes.size(), BOOK_BYTES);
-  EXPECT_EQ(Fnv1a(bytes), BOOK_HASH);
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
+  for (const Fixture& fixture : BOOKS) {
+    EngineProcess engine;
+    ASSERT_TRUE(StartPiped(engine));
+    Exchange(engine, {"book clean", "book import " + FIXTURES + fixture.name + " 40", "book save imported.bin"},
+             30000);
+    std::ifstream file(engine.Dir() + "/imported.bin", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.size(), fixture.bytes) << fixture.name;
+    EXPECT_EQ(Fnv1a(bytes), fixture.hash) << fixture.name;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+  }
 }

@@ -1,6 +1,6 @@
-// PGN text into the book import, with and without the colour and depth words.
+// PGN text into the book import, with and without a depth and a colour left out.
 #include "book/book.h"
-#include "book/bookfiles.h"
+#include "book/pgnimport.h"
 #include "fuzz/fuzz_common.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BookClear();
-  std::string args = std::string(FuzzFile(data, size)) + (size % 2 ? " 40 w" : "");
-  BookImportPgn(args.c_str());
+  bool odd = size % 2;
+  BookImportPgn(FuzzFile(data, size), odd ? 40 : 20, true, !odd);
   return 0;
 }
