@@ -60,9 +60,11 @@ char* AppendRank(char* out, Square sq) {
 }
 
 // Rivals are the other pieces of the same code that could legally go to the same square.
-char* AppendDisambiguation(char* out, Move mv, Board& b) {
-  MoveList list;
-  GenAllMoves(list, b);
+// The moves of the position are generated here unless the caller has them already.
+char* AppendDisambiguation(char* out, Move mv, Board& b, const MoveList* generated) {
+  MoveList own;
+  if (!generated) GenAllMoves(own, b);
+  const MoveList& list = generated ? *generated : own;
   Square from = From(mv);
   bool rival = false, sameFile = false, sameRank = false;
   for (int i = 0; i < list.size; i++) {
@@ -94,16 +96,7 @@ bool CouldBeSAN(const char* text, Move mv) {
   return false;
 }
 
-}  // namespace
-
-char* MoveToText(Move mv, char* buffer) {
-  SquareToText(From(mv), buffer);
-  SquareToText(To(mv), buffer + 2);
-  strcpy(buffer + 4, PROMOTION_LETTER[Promotion(mv)]);
-  return buffer;
-}
-
-char* MoveToSAN(Move mv, Board& b, char* buffer) {
+char* WriteSAN(Move mv, Board& b, const MoveList* generated, char* buffer) {
   char* out = buffer;
   int piece = MovePiece(mv);
   if ((piece & ~1) == PAWN) {
@@ -124,12 +117,23 @@ char* MoveToSAN(Move mv, Board& b, char* buffer) {
     return buffer;
   }
   out = stpcpy(out, SAN_LETTER[piece]);
-  out = AppendDisambiguation(out, mv, b);
+  out = AppendDisambiguation(out, mv, b, generated);
   if (Captured(mv)) *out++ = 'x';
   out = AppendRank(AppendFile(out, To(mv)), To(mv));
   *out = '\0';
   return buffer;
 }
+
+}  // namespace
+
+char* MoveToText(Move mv, char* buffer) {
+  SquareToText(From(mv), buffer);
+  SquareToText(To(mv), buffer + 2);
+  strcpy(buffer + 4, PROMOTION_LETTER[Promotion(mv)]);
+  return buffer;
+}
+
+char* MoveToSAN(Move mv, Board& b, char* buffer) { return WriteSAN(mv, b, nullptr, buffer); }
 
 bool LooksLikeMove(const char* text) {
   if (StartsWith(text, "O-O-O")) return IsWordEnd(text + 5);
@@ -146,11 +150,13 @@ Move MoveFromText(const char* text, Board& b) {
   MoveList list;
   GenAllMoves(list, b);
   char form[16];
-  for (int i = 0; i < list.size; i++)
+  // Only a text that begins with two squares can be a coordinate move; SAN skips the first pass.
+  bool squares = SkipSquare(text) && SkipSquare(text + 2);
+  for (int i = 0; squares && i < list.size; i++)
     if (StartsWith(text, MoveToText(list.moves[i].mv, form))) return list.moves[i].mv;
   for (int i = 0; i < list.size; i++) {
     Move mv = list.moves[i].mv;
-    if (!CouldBeSAN(text, mv) || !StartsWith(text, MoveToSAN(mv, b, form))) continue;
+    if (!CouldBeSAN(text, mv) || !StartsWith(text, WriteSAN(mv, b, &list, form))) continue;
     if (IsCastling(mv) && To(mv) > From(mv) && StartsWith(text, "O-O-O")) continue;
     return mv;
   }

@@ -28,8 +28,11 @@ int32_t& BookCount(HashKey key) { return book.nodes[key]; }
 
 void BookAdd(HashKey key, int32_t amount) {
   int32_t& count = BookCount(key);
-  int64_t sum = int64_t(count) + amount;
-  count = int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+  count = SaturatedAdd(count, amount);
+}
+
+int32_t SaturatedAdd(int32_t count, int64_t amount) {
+  return int32_t(std::clamp<int64_t>(int64_t(count) + amount, INT32_MIN, INT32_MAX));
 }
 
 Move BookProbe(const Board& b, std::string& listing) {

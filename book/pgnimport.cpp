@@ -1,7 +1,9 @@
 #include "book/pgnimport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "board/notation.h"
 #include "book/book.h"
@@ -10,12 +12,95 @@
 
 namespace {
 
+// Counts gathered during an import and merged into the book at its end: a large file touches
+// millions of positions, and the book's ordered map grows slowly one random key at a time.
+struct Tally {
+  struct Slot {
+    HashKey key;
+    int32_t count;
+    int32_t used;
+  };
+  std::vector<Slot> slots = std::vector<Slot>(1 << 12);
+  size_t used = 0;
+  size_t fresh = 0;  // keys the book does not hold yet
+  // The slot of the latest key is fetched from memory while the next move is read.
+  bool pending = false;
+  HashKey pendingKey = 0;
+  int32_t pendingAmount = 0;
+};
+
+void TallyGrow(Tally& t);
+
+void TallyStore(Tally& t, HashKey key, int32_t amount) {
+  if (2 * (t.used + 1) > t.slots.size()) TallyGrow(t);
+  size_t mask = t.slots.size() - 1;
+  for (size_t i = size_t(key) & mask;; i = (i + 1) & mask) {
+    Tally::Slot& slot = t.slots[i];
+    if (!slot.used) {
+      slot = {key, amount, 1};
+      t.used++;
+      if (book.nodes.find(key) == book.nodes.end()) t.fresh++;
+      return;
+    }
+    if (slot.key == key) {
+      slot.count = SaturatedAdd(slot.count, amount);
+      return;
+    }
+  }
+}
+
+void TallyFlush(Tally& t) {
+  if (t.pending) TallyStore(t, t.pendingKey, t.pendingAmount);
+  t.pending = false;
+}
+
+void TallyAdd(Tally& t, HashKey key, int32_t amount) {
+  TallyFlush(t);
+  __builtin_prefetch(&t.slots[size_t(key) & (t.slots.size() - 1)]);
+  t.pending = true;
+  t.pendingKey = key;
+  t.pendingAmount = amount;
+}
+
+void TallyGrow(Tally& t) {
+  std::vector<Tally::Slot> old(t.slots.size() * 2);
+  old.swap(t.slots);
+  size_t mask = t.slots.size() - 1;
+  for (const Tally::Slot& slot : old) {
+    if (!slot.used) continue;
+    size_t i = size_t(slot.key) & mask;
+    while (t.slots[i].used) i = (i + 1) & mask;
+    t.slots[i] = slot;
+  }
+}
+
+// In key order, walking the book alongside: each node is found or placed without a search.
+void TallyMerge(Tally& t) {
+  TallyFlush(t);
+  std::vector<Tally::Slot> counts;
+  counts.reserve(t.used);
+  for (const Tally::Slot& slot : t.slots)
+    if (slot.used) counts.push_back(slot);
+  t.slots = std::vector<Tally::Slot>();
+  t.used = t.fresh = 0;
+  std::sort(counts.begin(), counts.end(), [](const Tally::Slot& x, const Tally::Slot& y) { return x.key < y.key; });
+  auto next = book.nodes.begin();  // the first node of the book not below the key
+  for (const Tally::Slot& slot : counts) {
+    while (next != book.nodes.end() && next->first < slot.key) ++next;
+    if (next != book.nodes.end() && next->first == slot.key)
+      next->second = SaturatedAdd(next->second, slot.count);
+    else
+      book.nodes.emplace_hint(next, slot.key, slot.count);
+  }
+}
+
 enum GameState { GAME_NONE, GAME_PLAYING, GAME_SKIPPED };
 
 struct Import {
   int maxPly;
   bool counted[2];
   Board initial;
+  Tally tally;
   GameState state = GAME_NONE;
   int startPly = 0;
   bool moved = false;  // a move word was read in this game
@@ -32,7 +117,10 @@ struct Import {
   int brokenOff = 0;
 };
 
-int NodeCount() { return int(book.nodes.size()); }
+int NodeCount(Import& im) {
+  TallyFlush(im.tally);
+  return int(book.nodes.size() + im.tally.fresh);
+}
 
 // What servers write for standard chess, also for games from a set-up position.
 bool IsStandardVariant(const std::string& name) {
@@ -51,7 +139,7 @@ void EndGame(Import& im) {
 void StartGame(Import& im) {
   Board& scratch = book.scratch;
   im.games++;
-  std::printf("Games: %d, nodes: %d\r", im.games, NodeCount());
+  std::printf("Games: %d, nodes: %d\r", im.games, NodeCount(im));
   im.state = GAME_PLAYING;
   im.moved = false;
   if (im.otherVariant) {
@@ -94,7 +182,8 @@ void Normalise(std::string& move) {
     move.insert(square + 2, "=");
 }
 
-bool LooksLikeMove(const std::string& move) {
+// Words that may be moves; "e.p." and lone marks are passed over rather than breaking off the game.
+bool WorthReading(const std::string& move) {
   return move.size() >= 2 && std::strchr("abcdefghKQRBNO0", move[0]) && move != "e.p.";
 }
 
@@ -103,7 +192,7 @@ void PlayWord(Import& im, PgnToken& t) {
   // Files without tags or results: a game begins at White's first move number.
   if (im.state != GAME_NONE && im.moved && t.number == 1 && !t.blackNumber) EndGame(im);
   if (im.state == GAME_NONE) StartGame(im);
-  if (t.moveCut || !LooksLikeMove(t.move)) return;
+  if (t.moveCut || !WorthReading(t.move)) return;
   im.moved = true;
   if (im.state != GAME_PLAYING || scratch.ply - im.startPly >= im.maxPly) return;
   Normalise(t.move);
@@ -114,10 +203,7 @@ void PlayWord(Import& im, PgnToken& t) {
     im.brokenOff++;
     return;
   }
-  if (im.counted[scratch.side ^ 1])
-    BookAdd(Key(scratch), 1);
-  else
-    BookCount(Key(scratch));
+  TallyAdd(im.tally, Key(scratch), im.counted[scratch.side ^ 1] ? 1 : 0);
 }
 
 void Report(const Import& im) {
@@ -160,8 +246,9 @@ bool BookImportPgn(const char* path, int maxPly, bool countWhite, bool countBlac
     }
   }
   std::fclose(file);
+  TallyMerge(im.tally);
   if (book.nodes.find(Key(im.initial)) == book.nodes.end()) BookAdd(Key(im.initial), 1);
-  std::printf("Games: %d, nodes: %d\n", im.games, NodeCount());
+  std::printf("Games: %d, nodes: %d\n", im.games, NodeCount(im));
   Report(im);
   return true;
 }

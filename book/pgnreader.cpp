@@ -27,7 +27,16 @@ int Get(PgnReader& r) {
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 // Tabs, NULs and other control characters separate words as spaces do.
 bool IsBlank(int c) { return c >= 0 && c <= ' '; }
-bool IsDelimiter(int c) { return c < 0 || IsBlank(c) || std::strchr("{}();", c) != nullptr; }
+
+// Characters that end a word: blanks and the brackets of comments and variations.
+struct DelimiterTable {
+  bool ends[256] = {};
+  DelimiterTable() {
+    for (int c = 0; c <= ' '; c++) ends[c] = true;
+    for (unsigned char c : std::string("{}();")) ends[c] = true;
+  }
+};
+const DelimiterTable DELIMITERS;
 
 void SkipLine(PgnReader& r) {
   int c;
@@ -37,9 +46,35 @@ void SkipLine(PgnReader& r) {
 }
 
 void SkipComment(PgnReader& r) {
-  int c;
-  while ((c = Get(r)) >= 0 && c != '}') {
+  while (Peek(r) >= 0) {
+    const void* end = std::memchr(r.buffer + r.next, '}', r.size - r.next);
+    if (end) {
+      r.next = size_t(static_cast<const char*>(end) - r.buffer) + 1;
+      return;
+    }
+    r.next = r.size;
   }
+}
+
+// The rest of a word whose first character was taken; only its first MAX_WORD characters are kept.
+size_t ReadWord(PgnReader& r, int first, char* word, bool& cut) {
+  size_t length = 0;
+  word[length++] = char(first);
+  cut = false;
+  while (Peek(r) >= 0) {
+    size_t i = r.next;
+    while (i < r.size && !DELIMITERS.ends[(unsigned char)r.buffer[i]]) {
+      if (length < MAX_WORD)
+        word[length++] = r.buffer[i];
+      else
+        cut = true;
+      i++;
+    }
+    r.next = i;
+    if (i < r.size) break;
+  }
+  word[length] = 0;
+  return length;
 }
 
 void Keep(std::string& text, int c, size_t limit, bool& cut) {
@@ -76,20 +111,22 @@ void ReadTag(PgnReader& r, PgnToken& t) {
   }
 }
 
-bool IsResult(const std::string& word) {
-  return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
+bool IsResult(const char* word, size_t length) {
+  if (length == 1) return word[0] == '*';
+  if (length == 3) return word[1] == '-' && ((word[0] == '1' && word[2] == '0') || (word[0] == '0' && word[2] == '1'));
+  return length == 7 && std::memcmp(word, "1/2-1/2", 7) == 0;
 }
 
 // "12." "12..." "12...Nf6" "12.Nf6" "..." "Nf6": the number, its form and the move after it.
-void SplitMoveNumber(const std::string& word, PgnToken& t) {
+void SplitMoveNumber(const char* word, size_t length, PgnToken& t) {
   size_t i = 0;
   t.number = -1;
   t.blackNumber = false;
-  while (i < word.size() && word[i] >= '0' && word[i] <= '9') i++;
+  while (i < length && word[i] >= '0' && word[i] <= '9') i++;
   size_t dots = i;
-  while (dots < word.size() && word[dots] == '.') dots++;
-  if (i > 0 && dots == i && dots < word.size()) {  // digits then letters: "0-0", not a number
-    t.move = word;
+  while (dots < length && word[dots] == '.') dots++;
+  if (i > 0 && dots == i && dots < length) {  // digits then letters: "0-0", not a number
+    t.move.assign(word, length);
     return;
   }
   if (i > 0) {
@@ -97,7 +134,7 @@ void SplitMoveNumber(const std::string& word, PgnToken& t) {
     for (size_t d = 0; d < i && t.number < 100000; d++) t.number = t.number * 10 + (word[d] - '0');
   }
   t.blackNumber = dots - i >= 2;
-  t.move = word.substr(dots);
+  t.move.assign(word + dots, length - dots);
 }
 
 }  // namespace
@@ -112,7 +149,7 @@ void PgnOpen(PgnReader& reader, FILE* file) {
 }
 
 PgnTokenKind PgnNext(PgnReader& r, PgnToken& t) {
-  std::string word;
+  char word[MAX_WORD + 1];
   for (;;) {
     int c = Get(r);
     if (c < 0) return t.kind = PGN_END;
@@ -148,13 +185,10 @@ PgnTokenKind PgnNext(PgnReader& r, PgnToken& t) {
       if (r.depth > 0) r.depth--;
       continue;
     }
-    word.clear();
-    t.moveCut = false;
-    Keep(word, c, MAX_WORD, t.moveCut);
-    while (!IsDelimiter(Peek(r))) Keep(word, Get(r), MAX_WORD, t.moveCut);
+    size_t length = ReadWord(r, c, word, t.moveCut);
     if (r.depth > 0 || c == '$' || c == '!' || c == '?') continue;
-    if (IsResult(word)) return t.kind = PGN_RESULT;
-    SplitMoveNumber(word, t);
+    if (IsResult(word, length)) return t.kind = PGN_RESULT;
+    SplitMoveNumber(word, length, t);
     return t.kind = PGN_WORD;
   }
 }

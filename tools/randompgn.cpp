@@ -1,11 +1,15 @@
 // Writes PGN games of random legal play, for the book import's fixture and its speed measurement.
 // Not part of the engine build; from the project root, after building tarvik_board64 in BUILD:
 //   g++ -O2 -std=c++20 -I. tools/randompgn.cpp BUILD/libtarvik_board64.a
-//       BUILD/libtarvik_shell_console64.a -o randompgn
-//   ./randompgn GAMES SEED [real] > games.pgn
+//       BUILD/libtarvik_console64.a -o randompgn
+//   ./randompgn GAMES SEED [real|server] > games.pgn
 // With "real" the games carry what PGN found in the wild carries: comments (also over several lines),
 // nested variations, NAGs, annotation marks, black move numbers, CR LF endings, games without tags,
 // a line longer than 4096 characters, and no line feed at the end of the file.
+// With "server" they look like a game server's export: a dozen tags, the whole movetext on one
+// line, a clock comment after every move (an evaluation too in some games) and "12..." before
+// every Black move.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -148,20 +152,70 @@ void WriteGame(int number, bool real, std::string& out) {
   out += line + eol + eol;
 }
 
+std::string Clock(int seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+void WriteServerGame(int number, std::string& out) {
+  const char* result = RESULTS[Next(3)];
+  int elo[2] = {1200 + int(Next(1500)), 1200 + int(Next(1500))};
+  out += "[Event \"Rated Blitz game\"]\n[Site \"?\"]\n[Date \"2024.01.01\"]\n";
+  out += "[White \"player" + std::to_string(2 * number) + "\"]\n[Black \"player" + std::to_string(2 * number + 1) +
+         "\"]\n";
+  out += std::string("[Result \"") + result + "\"]\n[UTCDate \"2024.01.01\"]\n[UTCTime \"12:00:00\"]\n";
+  out += "[WhiteElo \"" + std::to_string(elo[0]) + "\"]\n[BlackElo \"" + std::to_string(elo[1]) + "\"]\n";
+  out += "[ECO \"A00\"]\n[Opening \"Random Opening\"]\n[TimeControl \"180+0\"]\n[Termination \"Normal\"]\n\n";
+  Board b;
+  SetInitial(b);
+  bool evals = Chance(20);
+  int clock[2] = {180, 180};
+  int centipawns = 20;
+  int plies = 20 + int(Next(140));
+  for (int i = 0; i < plies; i++) {
+    std::vector<Move> legal = LegalMoves(b);
+    if (legal.empty()) break;
+    Move mv = legal[Next(legal.size())];
+    std::string number = std::to_string(b.ply / 2 + 1);
+    out += number + (b.side == WHITE ? ". " : "... ") + MarkedSAN(mv, b) + " { ";
+    clock[b.side] = std::max(0, clock[b.side] - int(Next(6)));
+    if (evals) {
+      centipawns += int(Next(41)) - 20;
+      char eval[32];
+      std::snprintf(eval, sizeof eval, "[%%eval %.2f] ", centipawns / 100.0);
+      out += eval;
+    }
+    out += "[%clk " + Clock(clock[b.side]) + "] } ";
+    MakeMove(b, mv);
+  }
+  out += std::string(result) + "\n\n\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: randompgn GAMES SEED [real]\n");
+    std::fprintf(stderr, "usage: randompgn GAMES SEED [real|server]\n");
     return 1;
   }
   int games = std::atoi(argv[1]);
   state = std::strtoull(argv[2], nullptr, 10) * 2 + 1;
   bool real = argc > 3 && std::strcmp(argv[3], "real") == 0;
+  bool server = argc > 3 && std::strcmp(argv[3], "server") == 0;
   InitBitboards();
   InitHashKeys();
   std::string out;
-  for (int i = 1; i <= games; i++) WriteGame(i, real, out);
+  for (int i = 1; i <= games; i++) {
+    if (server)
+      WriteServerGame(i, out);
+    else
+      WriteGame(i, real, out);
+    if (out.size() > (1 << 20)) {  // a large file streams out instead of filling memory
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
   if (real) {
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   }
