@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +28,11 @@ constexpr Fixture BOOKS[] = {
     {"realworld.pgn", 14760, 6167374077672213999ull},  // 1230 positions
 };
 
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 uint64_t Fnv1a(const std::string& bytes) {
   uint64_t hash = 14695981039346656037ull;
   for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
@@ -40,11 +47,30 @@ TEST(BookFile, ImportedBookIsTheSameOnEveryBuild) {
     ASSERT_TRUE(StartPiped(engine));
     Exchange(engine, {"book clean", "book import " + FIXTURES + fixture.name + " 40", "book save imported.bin"},
              30000);
-    std::ifstream file(engine.Dir() + "/imported.bin", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string bytes = ReadBytes(engine.Dir() + "/imported.bin");
     EXPECT_EQ(bytes.size(), fixture.bytes) << fixture.name;
     EXPECT_EQ(Fnv1a(bytes), fixture.hash) << fixture.name;
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(), 0);
   }
+}
+
+// The book the build leaves beside the programs, in the working directory as a front end sets it.
+TEST(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
+  std::string shipped = std::filesystem::path(std::getenv("TARVIK_PROGRAM")).parent_path() / "book.bin";
+  std::string bytes = ReadBytes(shipped);
+  ASSERT_EQ(bytes.size(), 7596u * 12) << shipped;
+  EngineProcess engine;
+  engine.WriteFile("book.bin", bytes);
+  ASSERT_TRUE(engine.Start());
+  std::string startup = Exchange(engine, {});
+  EXPECT_NE(startup.find("book.bin: 7596 nodes\n"), std::string::npos) << startup;
+  EXPECT_EQ(startup.find("not found"), std::string::npos) << startup;
+  std::string listing = Exchange(engine, {"bk"});
+  EXPECT_EQ(listing.rfind(" e4 52%, d4 33%, c4 5%, Nf3 2%, ", 0), 0u) << listing;
+
+  listing = Exchange(engine, {"position startpos moves e2e4", "bk"});
+  EXPECT_EQ(listing.rfind(" e5 51%, c5 19%, e6 10%, c6 5%, ", 0), 0u) << listing;
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
 }
