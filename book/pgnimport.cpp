@@ -179,7 +179,7 @@ void Normalise(std::string& move) {
   size_t square = move.size() >= 3 && move[1] == 'x' ? 2 : 0;
   if (move.size() >= square + 3 && move[square] >= 'a' && move[square] <= 'h' &&
       (move[square + 1] == '8' || move[square + 1] == '1') && std::strchr("QRBN", move[square + 2]))
-    move.insert(square + 2, "=");
+    move = move.substr(0, square + 2) + '=' + move.substr(square + 2);
 }
 
 // Words that may be moves; "e.p." and lone marks are passed over rather than breaking off the game.
