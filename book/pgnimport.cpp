@@ -184,7 +184,7 @@ void Normalise(std::string& move) {
 
 // Words that may be moves; "e.p." and lone marks are passed over rather than breaking off the game.
 bool WorthReading(const std::string& move) {
-  return move.size() >= 2 && std::strchr("abcdefghKQRBNO0", move[0]) && move != "e.p.";
+  return move.size() >= 2 && std::strchr("abcdefghKQRBNO0", move[0]) && move != "e.p." && move != "ep";
 }
 
 void PlayWord(Import& im, PgnToken& t) {

@@ -49,6 +49,7 @@ TEST_F(BookFilesTest, ImportPlaysTheMainLine) {
       {"1.e4 e5 2.Nf3 Nc6\n", -5, {{"e4", -1}}, 1},
       {"1 e4 e5\n1 d4\n", 20, {{"e4 e5", 1}, {"d4", 1}}, 4},  // without tags or results White's "1" begins a game
       {"e4 e5\n1.d4\n", 20, {{"e4 e5", 1}, {"d4", 1}}, 4},
+      {"1.e4 Nf6 2.e5 d5 3.exd6 e.p. exd6 4.d4 ep\n", 20, {{"e4 Nf6 e5 d5 exd6 exd6 d4", 1}}, 8},
   };
   for (const Case& c : CASES) {
     BookClear();
