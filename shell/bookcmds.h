@@ -3,4 +3,4 @@
 #include "board/board.h"
 
 void BookListCommand(const Board& b);  // the candidates and their shares; nothing is played
-void BookCommand(const char* line);     // the whole line, "book" included
+void BookCommand(const char* line);    // the whole line, "book" included

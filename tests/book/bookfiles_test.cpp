@@ -6,8 +6,8 @@
 #include <map>
 
 #include "book/bookfiles.h"
-#include "console/console.h"
 #include "booktest.h"
+#include "console/console.h"
 
 namespace {
 
@@ -95,10 +95,11 @@ TEST_F(BookFilesTest, SaveWritesLittleEndianRecordsInUnsignedKeyOrder) {
   ASSERT_TRUE(BookSaveBin("order.bin"));
   testing::internal::GetCapturedStdout();
   // the initial position's key 0x1481CABC1E0B57E7 sorts between the two
-  const std::string EXPECTED("\x05\0\0\0\0\0\0\0\x04\x03\x02\x01"
-                             "\xE7\x57\x0B\x1E\xBC\xCA\x81\x14\x01\0\0\0"
-                             "\x01\0\0\0\0\0\0\x80\xFE\xFF\xFF\xFF",
-                             36);
+  const std::string EXPECTED(
+      "\x05\0\0\0\0\0\0\0\x04\x03\x02\x01"
+      "\xE7\x57\x0B\x1E\xBC\xCA\x81\x14\x01\0\0\0"
+      "\x01\0\0\0\0\0\0\x80\xFE\xFF\xFF\xFF",
+      36);
   EXPECT_EQ(ReadFile("order.bin"), EXPECTED);
   EXPECT_FALSE(std::filesystem::exists("order.bin.tmp"));
 }
@@ -193,8 +194,9 @@ TEST_F(BookFilesTest, SaveWritesThroughLinksAndReplacesOnlyRegularFiles) {
   EXPECT_TRUE(BookSaveBin("dangling.bin"));
   EXPECT_FALSE(BookSaveBin("pipe.bin"));
   EXPECT_FALSE(BookSaveBin("books"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "writing chain.bin...\nwriting dangling.bin...\n"
-                                                    "not a regular file: pipe.bin\nnot a regular file: books\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "writing chain.bin...\nwriting dangling.bin...\n"
+            "not a regular file: pipe.bin\nnot a regular file: books\n");
   EXPECT_TRUE(fs::is_symlink("link.bin"));
   EXPECT_TRUE(fs::is_symlink("chain.bin"));
   EXPECT_TRUE(fs::is_symlink("dangling.bin"));

@@ -72,8 +72,7 @@ TEST_F(BookFilesTest, ImportReadsPgnAsItIsWritten) {
       {"1. e4 ; d5 was the idea\ne5\n", {{"e4 d5", -1}, {"e4 e5", 1}}},
       {"1. e4 (1. d4 d5 (1... Nf6 2. c4) 2. c4) e5 (1... c5 {(d6)} 2. Nf3) 2. Nf3 *\n",
        {{"d4", -1}, {"e4 c5", -1}, {"e4 e5 Nf3", 1}}},
-      {"1. e4 { [%clk 0:03:00] } 1... e5 { [%eval 0.2] } 2. Nf3 2... Nc6 *\n",
-       {{"e4 e5 Nf3 Nc6", 1}, {"Nf3", -1}}},
+      {"1. e4 { [%clk 0:03:00] } 1... e5 { [%eval 0.2] } 2. Nf3 2... Nc6 *\n", {{"e4 e5 Nf3 Nc6", 1}, {"Nf3", -1}}},
       {"1.e4 1...e5 2.Nf3 2...Nc6 3.Bb5\n", {{"e4 e5 Nf3 Nc6 Bb5", 1}}},
       {"1. e4! $1 e5?! 2. Qh5?? Nc6 $2 3. Bc4 !? Nf6?? 4. Qxf7# 1-0\n", {{"e4 e5 Qh5 Nc6 Bc4 Nf6 Qxf7", 1}}},
       {"1. e4 e5 1/2-1/2 1. d4 d5 0-1 c4 *\n", {{"e4 e5 d4", -1}, {"d4 d5", 1}, {"c4", 1}}},
@@ -87,7 +86,8 @@ TEST_F(BookFilesTest, ImportReadsPgnAsItIsWritten) {
       {"[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2\"]\n\n2. Nf3 Nc6 *\n",
        {{"Nf3", -1}, {"e4 e5 Nf3 Nc6", 1}}},
       {"[FEN \"no position\"]\n\n1. e4 *\n", {{"e4", -1}}},
-      {"1. d4 d5 2. Ne4 Nf6 3. c4 *\n", {{"d4 d5", 1}, {"d4 d5 c4", -1}}},  // 2. Ne4 is not legal: the rest is not booked
+      // 2. Ne4 is not legal: the rest of the game is not booked
+      {"1. d4 d5 2. Ne4 Nf6 3. c4 *\n", {{"d4 d5", 1}, {"d4 d5 c4", -1}}},
   };
   for (const Case& c : CASES) {
     BookClear();
@@ -95,10 +95,11 @@ TEST_F(BookFilesTest, ImportReadsPgnAsItIsWritten) {
     for (const auto& [moves, count] : c.counts) EXPECT_EQ(CountAfter(moves), count) << c.pgn << moves;
   }
 
+  const std::string PAWN_ON_B2 = "4k3/8/8/8/8/8/1p6/4K3 b - - 0 1";
   BookClear();
-  Import("[FEN \"4k3/8/8/8/8/8/1p6/4K3 b - - 0 1\"]\n\n1... b1Q+ 2. Kd2 *\n[FEN \"4k3/8/8/8/8/8/1p6/4K3 b - - 0 1\"]\n\n1... b1N *\n");
-  EXPECT_EQ(CountFrom("4k3/8/8/8/8/8/1p6/4K3 b - - 0 1", "b1=Q Kd2"), 1);
-  EXPECT_EQ(CountFrom("4k3/8/8/8/8/8/1p6/4K3 b - - 0 1", "b1=N"), 1);
+  Import("[FEN \"" + PAWN_ON_B2 + "\"]\n\n1... b1Q+ 2. Kd2 *\n[FEN \"" + PAWN_ON_B2 + "\"]\n\n1... b1N *\n");
+  EXPECT_EQ(CountFrom(PAWN_ON_B2.c_str(), "b1=Q Kd2"), 1);
+  EXPECT_EQ(CountFrom(PAWN_ON_B2.c_str(), "b1=N"), 1);
 }
 
 TEST_F(BookFilesTest, ImportCountsPliesOfASetUpGameFromItsPosition) {
@@ -110,8 +111,10 @@ TEST_F(BookFilesTest, ImportCountsPliesOfASetUpGameFromItsPosition) {
 TEST_F(BookFilesTest, ImportReportsItsProgress) {
   EXPECT_EQ(Import("1.e4 e5 2.Nf3\n\n1.d4 d5\n"),
             "maxPly = 20\nGames: 1, nodes: 1\rGames: 2, nodes: 4\rGames: 2, nodes: 6\n");
-  EXPECT_EQ(Import("1.c4\n", 7, true, false), "maxPly = 7\nwhite's moves only\nGames: 1, nodes: 6\rGames: 1, nodes: 7\n");
-  EXPECT_EQ(Import("1.c4\n", 7, false, true), "maxPly = 7\nblack's moves only\nGames: 1, nodes: 7\rGames: 1, nodes: 7\n");
+  EXPECT_EQ(Import("1.c4\n", 7, true, false),
+            "maxPly = 7\nwhite's moves only\nGames: 1, nodes: 6\rGames: 1, nodes: 7\n");
+  EXPECT_EQ(Import("1.c4\n", 7, false, true),
+            "maxPly = 7\nblack's moves only\nGames: 1, nodes: 7\rGames: 1, nodes: 7\n");
   EXPECT_EQ(Import("[Variant \"Crazyhouse\"]\n\n1. e4 *\n[FEN \"x\"]\n\n1. e4 *\n"
                    "[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n\n1. O-O *\n1. e4 e5 2. Kf8 *\n"),
             "maxPly = 20\nGames: 1, nodes: 7\rGames: 2, nodes: 7\rGames: 3, nodes: 7\rGames: 4, nodes: 8\r"
@@ -178,14 +181,14 @@ TEST_F(BookFilesTest, ImportSurvivesHostileText) {
   std::string longGame = "1.Nf3\n";
   for (int i = 0; i < 750; i++) longGame += "Nf6 Ng1 Ng8 Nf3\n";
   const std::string CASES[] = {
-      std::string(10000, 'x'),                                 // one long line without spaces or line feed
-      "1." + std::string(5000, ' ') + "e4 e5\n",               // a move beyond the line buffer
-      "1.e4 {" + std::string(9000, '{') + "} e5\n",            // endless comment
-      "1.e4 (((((" + std::string(9000, '(') + "\n",            // unclosed variations
-      std::string("1.e4\0e5\n1.d4 d5\n", 16),                  // a NUL inside a line
-      "1.e4\re5\r2.Nf3\r",                                     // CR alone
-      "1.e4 $1 e5 $14 2.Nf3!? Nc6?? 3...a6 *",                 // NAGs and marks, no final line feed
-      "[Event \"x\"\n[\n[]\n\n\n1.",                           // broken tags, a lone move number
+      std::string(10000, 'x'),                       // one long line without spaces or line feed
+      "1." + std::string(5000, ' ') + "e4 e5\n",     // a move beyond the line buffer
+      "1.e4 {" + std::string(9000, '{') + "} e5\n",  // endless comment
+      "1.e4 (((((" + std::string(9000, '(') + "\n",  // unclosed variations
+      std::string("1.e4\0e5\n1.d4 d5\n", 16),        // a NUL inside a line
+      "1.e4\re5\r2.Nf3\r",                           // CR alone
+      "1.e4 $1 e5 $14 2.Nf3!? Nc6?? 3...a6 *",       // NAGs and marks, no final line feed
+      "[Event \"x\"\n[\n[]\n\n\n1.",                 // broken tags, a lone move number
       random,
       manyGames,
       longGame,
@@ -209,8 +212,8 @@ TEST_F(BookFilesTest, ImportsRealWorldPgn) {
   // The first moves of its 36 games; the five that go on with "1..." after a comment on the first
   // move are one game each.
   const std::pair<const char*, int64_t> FIRST_MOVES[] = {
-      {"g3", 5}, {"a4", 4}, {"Nc3", 3}, {"e3", 3}, {"h4", 2}, {"e4", 2}, {"d4", 2}, {"h3", 2}, {"c4", 2},
-      {"f3", 2}, {"f4", 2}, {"b3", 2}, {"c3", 1}, {"b4", 1}, {"Nh3", 1}, {"Nf3", 1}, {"g4", 1}};
+      {"g3", 5}, {"a4", 4}, {"Nc3", 3}, {"e3", 3}, {"h4", 2}, {"e4", 2},  {"d4", 2},  {"h3", 2}, {"c4", 2},
+      {"f3", 2}, {"f4", 2}, {"b3", 2},  {"c3", 1}, {"b4", 1}, {"Nh3", 1}, {"Nf3", 1}, {"g4", 1}};
   for (const auto& [move, count] : FIRST_MOVES) EXPECT_EQ(CountAfter(move), count) << move;
   // The first game to its 20th half-move, past comments, marks, a NAG and a variation.
   EXPECT_EQ(CountAfter("g3 g6 h4 b5 f3 e5 b4 Bc5 f4 Nh6 a4 Na6 Nc3 Qf6 Na2 Qe6 Rh3 c6 Bg2 Nb8"), 1);

@@ -45,8 +45,7 @@ TEST(BookFile, ImportedBookIsTheSameOnEveryBuild) {
   for (const Fixture& fixture : BOOKS) {
     EngineProcess engine;
     ASSERT_TRUE(StartPiped(engine));
-    Exchange(engine, {"book clean", "book import " + FIXTURES + fixture.name + " 40", "book save imported.bin"},
-             30000);
+    Exchange(engine, {"book clean", "book import " + FIXTURES + fixture.name + " 40", "book save imported.bin"}, 30000);
     std::string bytes = ReadBytes(engine.Dir() + "/imported.bin");
     EXPECT_EQ(bytes.size(), fixture.bytes) << fixture.name;
     EXPECT_EQ(Fnv1a(bytes), fixture.hash) << fixture.name;
