@@ -37,11 +37,12 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
   time = limits.hardMs / 1000.0;
   int streak = 0, deepest = 0;
   Deepen(REOPEN_BOTH_SIDES, [&](const Iteration& it) {
-    // A repeated depth after a failed window adds nothing to the streak.
+    // A failed window completes only the depth before it: a repeated depth adds nothing to the streak.
+    int completed = it.inWindow ? it.depth : it.depth - 1;
     if (IsExpectedMove(line)) {
-      if (searcher.iterDepth > deepest) {
+      if (completed > deepest) {
         streak += 1;
-        deepest = searcher.iterDepth;
+        deepest = completed;
       }
       Highlight(true);
       Out(" yes ");
