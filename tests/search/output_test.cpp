@@ -55,7 +55,14 @@ TEST_F(OutputTest, ConsoleLine) {
     searcher.startClock = NowMs() - c.elapsedMs;
     char before[128], after[128];
     FEN(searcher.board, before);
-    EXPECT_EQ(Capture([&] { PrintThinking(c.depth, c.score, c.marker); }), c.expected);
+    std::string printed = Capture([&] { PrintThinking(c.depth, c.score, c.marker); });
+    // The centiseconds (columns 15 to 21) may run on while a loaded machine stalls the test.
+    ASSERT_GE(printed.size(), 22u) << printed;
+    int centis = std::atoi(printed.substr(15, 7).c_str());
+    EXPECT_GE(centis, c.elapsedMs / 10) << printed;
+    EXPECT_LE(centis, c.elapsedMs / 10 + 50) << printed;
+    printed.replace(15, 7, std::string(c.expected).substr(15, 7));
+    EXPECT_EQ(printed, c.expected);
     EXPECT_STREQ(FEN(searcher.board, after), before) << "the line is taken back";
     EXPECT_EQ(searcher.board.undo.size(), 0u);
   }
