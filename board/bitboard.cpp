@@ -25,6 +25,7 @@ HashKey SIDE_KEY;
 
 // Collision-free for the bit counts of the masks; tools/findmagics.cpp kept the long-standing rows of
 // a8, b8, d5 and h1 and searched the others.
+// clang-format off
 const uint64_t BISHOP_MAGIC[64] = {
     0x0040080100420440, 0x0000201401060400, 0x1490060882088200, 0x3600020844A08201,
     0x0308000200208820, 0x00801A0202424800, 0x0000410400820800, 0xA040808400824000,
@@ -60,6 +61,7 @@ const uint64_t ROOK_MAGIC[64] = {
     0x00620010200A0040, 0x1002004080102201, 0x0001002040008110, 0x6001800040008024,
     0x4100050004204082, 0x8200080110845200, 0x0100080400020100, 0x4600101420084200,
     0x6080040800801000, 0x09000B0040A00010, 0x0040001000402000, 0x0080002882104000};
+// clang-format on
 
 static uint32_t randState = 42;
 
@@ -122,8 +124,8 @@ Bitboard Steps(Square sq, const int (*steps)[2], int n) {
   return result;
 }
 
-void FillSliderTable(Bitboard* table, const Bitboard* mask, const int* bits, const uint64_t* magic,
-                     const int* offset, const int (&dirs)[4][2]) {
+void FillSliderTable(Bitboard* table, const Bitboard* mask, const int* bits, const uint64_t* magic, const int* offset,
+                     const int (&dirs)[4][2]) {
   for (Square sq = 0; sq < 64; sq++) {
     for (int n = 0; n < (1 << bits[sq]); n++) {
       Bitboard occupancy = 0, members = mask[sq];

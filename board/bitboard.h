@@ -115,6 +115,4 @@ inline Bitboard MagicAttacks(const MagicLookup& m, Bitboard occ) {
 }
 inline Bitboard BishopAttacks(Square sq, Bitboard occ) { return MagicAttacks(BISHOP_LOOKUP[sq], occ); }
 inline Bitboard RookAttacks(Square sq, Bitboard occ) { return MagicAttacks(ROOK_LOOKUP[sq], occ); }
-inline Bitboard QueenAttacks(Square sq, Bitboard occ) {
-  return BishopAttacks(sq, occ) | RookAttacks(sq, occ);
-}
+inline Bitboard QueenAttacks(Square sq, Bitboard occ) { return BishopAttacks(sq, occ) | RookAttacks(sq, occ); }

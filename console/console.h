@@ -16,17 +16,17 @@ void Out(const char* text);
 void LogText(const char* text, size_t length);  // the log only (input lines)
 void OutF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void MuteOutput(bool muted);  // the bench searches without printing
-void Highlight(bool on);  // bright white on a terminal; never reaches the log
+void Highlight(bool on);      // bright white on a terminal; never reaches the log
 
-void UnbufferOutput();    // before any output, so every write reaches the front end at once
-void DetectInput();       // a terminal is a console, anything else a pipe (MODE_UCI)
-bool InputIsTerminal();   // a person types at standard input
-bool InputAvailable();    // never blocks; true at end of input too, so the reader sees it
-void IgnoreInput();       // from now on no input is ever available (the bench runs unattended)
+void UnbufferOutput();   // before any output, so every write reaches the front end at once
+void DetectInput();      // a terminal is a console, anything else a pipe (MODE_UCI)
+bool InputIsTerminal();  // a person types at standard input
+bool InputAvailable();   // never blocks; true at end of input too, so the reader sees it
+void IgnoreInput();      // from now on no input is ever available (the bench runs unattended)
 // Reads one line (at most INPUT_LINE_SIZE - 1 characters) into buffer without its line feed,
 // a CR LF ending read as LF. Copies it to the log. Returns false at end of input or on a read error.
 bool ReadInputLine(char* buffer);
-bool InputClosed();       // end of standard input has been reached
+bool InputClosed();  // end of standard input has been reached
 
 void SleepMs(int ms);
-int64_t NowMs();          // monotonic wall clock in milliseconds
+int64_t NowMs();  // monotonic wall clock in milliseconds

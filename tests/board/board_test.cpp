@@ -55,13 +55,13 @@ TEST(Fen, PlacementIsReadLeniently) {
   const Case CASES[] = {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
-      {"k3/8/8/8/8/8/8/7K w", "k7/8/8/8/8/8/8/7K w - -"},           // a short rank leaves the rest empty
+      {"k3/8/8/8/8/8/8/7K w", "k7/8/8/8/8/8/8/7K w - -"},               // a short rank leaves the rest empty
       {"kkkkkkkkk/8/8/8/8/8/8/K7 w", "kkkkkkkk/k7/8/8/8/8/8/8 w - -"},  // an over-long rank runs on
-      {"//k7//8/8/8/8/8/8/K7 w", "k7/8/8/8/8/8/8/K7 w - -"},        // '/' at the start of a row does nothing
-      {"k7  w", "k7/8/8/8/8/8/8/8 w - -"},                          // the field ends early
-      {"k?x7/8/8/8/8/8/8/7K w", "k7/8/8/8/8/8/8/7K w - -"},        // unknown characters are skipped
-      {"9k/8/8/8/8/8/8/8 w", "k7/8/8/8/8/8/8/8 w - -"},             // a 9 is no digit of the field
-      {"8/8/8/8/8/8/8/6K1K w", "8/8/8/8/8/8/8/6K1 w - -"},          // nothing is placed beyond h1
+      {"//k7//8/8/8/8/8/8/K7 w", "k7/8/8/8/8/8/8/K7 w - -"},            // '/' at the start of a row does nothing
+      {"k7  w", "k7/8/8/8/8/8/8/8 w - -"},                              // the field ends early
+      {"k?x7/8/8/8/8/8/8/7K w", "k7/8/8/8/8/8/8/7K w - -"},             // unknown characters are skipped
+      {"9k/8/8/8/8/8/8/8 w", "k7/8/8/8/8/8/8/8 w - -"},                 // a 9 is no digit of the field
+      {"8/8/8/8/8/8/8/6K1K w", "8/8/8/8/8/8/8/6K1 w - -"},              // nothing is placed beyond h1
   };
   for (const Case& c : CASES) {
     Board b = FromFEN(c.fen);
@@ -143,7 +143,6 @@ TEST(Mirror, SwapsColoursAndRestoresOnTheSecondTurn) {
   EXPECT_TRUE(SamePosition(game, original));
   EXPECT_EQ(game.fifty, original.fifty);
 }
-
 
 // Each field kept beside the piece array, set wrong on its own, is named; a board of play is consistent.
 TEST(Inconsistency, NamesTheFieldThatDisagrees) {

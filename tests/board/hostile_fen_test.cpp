@@ -75,30 +75,30 @@ TEST(HostileFen, TableOfCases) {
       std::string(5000, '/') + " w KQkq e3 1 1",
       std::string(5000, '8'),
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 " + std::string(5000, 'x'),
-      "8/8/8/8/8/8/8/8 w KQkq - 0 1",                        // no kings, all rights
-      "4k3/8/8/8/8/8/8/8 w - - 0 1",                         // no White king
-      "8/8/8/8/8/8/8/4K3 b - - 0 1",                         // no Black king
-      "PPPPPPPP/8/8/8/8/8/8/pppppppp w - - 0 1",             // pawns on their last ranks
+      "8/8/8/8/8/8/8/8 w KQkq - 0 1",             // no kings, all rights
+      "4k3/8/8/8/8/8/8/8 w - - 0 1",              // no White king
+      "8/8/8/8/8/8/8/4K3 b - - 0 1",              // no Black king
+      "PPPPPPPP/8/8/8/8/8/8/pppppppp w - - 0 1",  // pawns on their last ranks
       "PPPPPPPP/8/8/8/8/8/8/pppppppp b - - 0 1",
-      "pppppppp/8/8/4k3/8/8/8/PPPPKPPP w - - 0 1",           // pawns on the wrong back ranks
+      "pppppppp/8/8/4k3/8/8/8/PPPPKPPP w - - 0 1",  // pawns on the wrong back ranks
       "pppppppp/8/8/4k3/8/8/8/PPPPKPPP b - - 0 1",
       "rnbqkbnr/rnbqkbnr/rnbqkbnr/rnbqkbnr/RNBQKBNR/RNBQKBNR/RNBQKBNR/RNBQKBNR w KQkq e6 0 1",  // every square
       "KKKKKKKK/kkkkkkkk/KKKKKKKK/kkkkkkkk/8/8/8/8 b KQkq - 0 1",
-      "QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ w - - 0 1",   // more than 256 moves
+      "QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ w - - 0 1",  // more than 256 moves
       "qqqqqqqq/q6q/q6q/q2kK2q/Q6Q/Q6Q/Q6Q/QQQQQQQQ b - - 0 1",
-      "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",                    // rights without rooks
-      "r3k2r/8/8/8/8/8/8/r3K2r w KQkq - 0 1",                // enemy rooks on the corners
-      "4k2K/8/8/8/8/8/8/R3K2R w KQkq - 0 1",                 // two White kings
-      "4k3/8/8/3pP3/8/8/8/4K3 w - a8 0 1",                   // en passant on the back rank
+      "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",      // rights without rooks
+      "r3k2r/8/8/8/8/8/8/r3K2r w KQkq - 0 1",  // enemy rooks on the corners
+      "4k2K/8/8/8/8/8/8/R3K2R w KQkq - 0 1",   // two White kings
+      "4k3/8/8/3pP3/8/8/8/4K3 w - a8 0 1",     // en passant on the back rank
       "4k3/8/8/3pP3/8/8/8/4K3 w - d1 0 1",
       "4k3/8/8/3pP3/8/8/8/4K3 b - h8 0 1",
       "4k3/8/8/8/8/8/8/4K3 b - a1 0 1",
-      "4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1",                    // nobody passed
-      "4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1",                 // the target is occupied
+      "4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1",     // nobody passed
+      "4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1",  // the target is occupied
       "4k3/8/3p4/3pP3/8/8/8/4K3 w - d6 0 1",
-      "4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1",                    // a push onto the named square
+      "4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1",  // a push onto the named square
       "4k3/8/8/8/8/8/4P3/4K3 w - e4 0 1",
-      "4k3/8/8/8/3pP3/8/8/4K3 w - e3 0 1",                   // named for the side to move
+      "4k3/8/8/8/3pP3/8/8/4K3 w - e3 0 1",  // named for the side to move
       "4k3/1P6/8/8/8/8/8/4K3 w - a8 0 1",
       "4k3/8/8/8/8/8/1p6/4K3 b - c1 0 1",
       "4k3/8/8/8/8/8/p7/1P2K3 b - b3 0 1",
@@ -117,8 +117,7 @@ TEST(HostileFen, RandomTexts) {
   const int TEXTS = SANITIZED ? 300 : 2000;
   for (int n = 0; n < TEXTS; n++) {
     std::string fen(random() % 120, ' ');
-    for (char& c : fen)
-      c = random() % 8 == 0 ? char(random() % 256) : ALPHABET[random() % (sizeof ALPHABET - 1)];
+    for (char& c : fen) c = random() % 8 == 0 ? char(random() % 256) : ALPHABET[random() % (sizeof ALPHABET - 1)];
     SCOPED_TRACE(fen);
     ExerciseFEN(fen, 1);
   }
@@ -134,8 +133,7 @@ TEST(HostileFen, RandomPlacements) {
     int density = 2 + random() % 30;
     std::string placement;
     for (int row = 0; row < 8; row++) {
-      for (int col = 0; col < 8; col++)
-        placement += int(random() % 64) < density ? PIECES[random() % 12] : '1';
+      for (int col = 0; col < 8; col++) placement += int(random() % 64) < density ? PIECES[random() % 12] : '1';
       if (row < 7) placement += '/';
     }
     // Kings and rooks on their home squares often, so the castling paths are taken.

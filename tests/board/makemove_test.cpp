@@ -174,7 +174,6 @@ TEST(Draws, RepetitionOfTheRunningKey) {
   UnmakeNullMove(b);
   Play(b, {"f3g1", "f6g8"});
   EXPECT_TRUE(IsRepetition(b));
-
 }
 
 // Positions behind an irreversible move cannot recur in play, so the stop rules are checked on
@@ -262,12 +261,16 @@ TEST(Position, PlayableOnlyWithOneKingEachAndTheMoverUnableToTakeIt) {
   const Case CASES[] = {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true},
       {"4k3/8/8/8/8/8/8/4K3 w - -", true},
-      {"4k3/4r3/8/8/8/8/8/4K3 w - -", true},    // the side to move may stand in check
-      {"4k3/4R3/8/8/8/8/8/4K3 w - -", false},   // the side not to move may not
-      {"4k3/8/8/8/8/8/8/8 w - -", false},       {"8/8/8/8/8/8/8/4K3 w - -", false},
-      {"4k3/8/8/8/8/8/8/K3K3 w - -", false},    {"4k2k/8/8/8/8/8/8/4K3 w - -", false},
-      {"P3k3/8/8/8/8/8/8/4K3 w - -", false},    {"4k3/8/8/8/8/8/8/p3K3 w - -", false},
-      {"4k2P/8/8/8/8/8/8/4K3 b - -", false},    {"4k3/8/8/8/8/8/8/4K2p b - -", false},
+      {"4k3/4r3/8/8/8/8/8/4K3 w - -", true},   // the side to move may stand in check
+      {"4k3/4R3/8/8/8/8/8/4K3 w - -", false},  // the side not to move may not
+      {"4k3/8/8/8/8/8/8/8 w - -", false},
+      {"8/8/8/8/8/8/8/4K3 w - -", false},
+      {"4k3/8/8/8/8/8/8/K3K3 w - -", false},
+      {"4k2k/8/8/8/8/8/8/4K3 w - -", false},
+      {"P3k3/8/8/8/8/8/8/4K3 w - -", false},
+      {"4k3/8/8/8/8/8/8/p3K3 w - -", false},
+      {"4k2P/8/8/8/8/8/8/4K3 b - -", false},
+      {"4k3/8/8/8/8/8/8/4K2p b - -", false},
       {"8/8/8/8/8/8/8/8 w - -", false},
   };
   for (const Case& c : CASES) EXPECT_EQ(IsPlayablePosition(FromFEN(c.fen)), c.playable) << c.fen;

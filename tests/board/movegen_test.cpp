@@ -68,13 +68,11 @@ TEST(GenAllMoves, EnPassantOnlyWithThePawnThatPassed) {
     bool listed;
   };
   const Case CASES[] = {
-      {"4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1", "e5d6", true},
-      {"4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1", "c5d6", true},
+      {"4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1", "e5d6", true}, {"4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1", "c5d6", true},
       {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", "e5d6", false},   // nobody stands on d5
       {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", "e5d6", false},  // an own pawn on d5
       {"4k3/8/8/3nP3/8/8/8/4K3 w - d6 0 1", "e5d6", false},  // a knight on d5
-      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", true},
-      {"4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1", "d4e3", false},
+      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", true},  {"4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1", "d4e3", false},
       {"4k3/8/8/3pP3/8/8/8/r3K3 w - d6 0 1", "e5d6", true},  // listed although the king is in check
   };
   for (const Case& c : CASES) EXPECT_EQ(Contains(All(c.fen), c.capture), c.listed) << c.fen;
@@ -119,8 +117,7 @@ TEST(GenCaptures, CapturesEnPassantAndAllPromotions) {
   GenCaptures(list, FromFEN("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
   EXPECT_EQ(list.size, 0);
   GenCaptures(list, FromFEN("r3k3/1P6/8/2PpP3/8/2n5/8/1N2K3 w - d6 0 1"));
-  EXPECT_EQ(JoinedMoves(list),
-            "b7b8q b7b8r b7b8b b7b8n b7a8q b7a8r b7a8b b7a8n e5d6 c5d6 b1c3");
+  EXPECT_EQ(JoinedMoves(list), "b7b8q b7b8r b7b8b b7b8n b7a8q b7a8r b7a8b b7a8n e5d6 c5d6 b1c3");
 }
 
 TEST(GenChecks, QuietDirectChecksAppendedAfterTheCaptures) {

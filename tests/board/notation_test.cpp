@@ -75,16 +75,16 @@ TEST(Notation, TextIsMatchedByPrefixAgainstGeneratedMoves) {
   const char* PROMOTE = "3r1k2/4P3/8/8/8/8/8/4K3 w - - 0 1";
   const char* RIVALS = "7k/8/8/8/Q2r4/8/8/Q2Q3K w - - 0 1";  // three queens can take on d4
   const Case CASES[] = {
-      {START, "Nf3", "g1f3"},    {START, "g1f3", "g1f3"},   {START, "Nf3!!", "g1f3"}, {START, "Nf3+", "g1f3"},
-      {START, "e4!", "e2e4"},    {START, "e2e4x", "e2e4"},  {START, "e4", "e2e4"},    {START, "nf3", ""},
-      {START, "N1f3", ""},       {START, "Ng1f3", ""},      {START, "e2-e4", ""},     {START, "ed5", ""},
-      {START, "e5", ""},         {START, "quit", ""},       {START, "new 1", ""},     {START, "", ""},
-      {START, "Nc3 x", "b1c3"},  {START, "xx 4", ""},       {CASTLES, "O-O", "e1g1"}, {CASTLES, "O-O-O", "e1c1"},
-      {CASTLES, "0-0", ""},      {CASTLES, "O-O+", "e1g1"}, {CASTLES, "e1c1", "e1c1"}, {PROMOTE, "e8=Q", "e7e8q"},
+      {START, "Nf3", "g1f3"},      {START, "g1f3", "g1f3"},    {START, "Nf3!!", "g1f3"},     {START, "Nf3+", "g1f3"},
+      {START, "e4!", "e2e4"},      {START, "e2e4x", "e2e4"},   {START, "e4", "e2e4"},        {START, "nf3", ""},
+      {START, "N1f3", ""},         {START, "Ng1f3", ""},       {START, "e2-e4", ""},         {START, "ed5", ""},
+      {START, "e5", ""},           {START, "quit", ""},        {START, "new 1", ""},         {START, "", ""},
+      {START, "Nc3 x", "b1c3"},    {START, "xx 4", ""},        {CASTLES, "O-O", "e1g1"},     {CASTLES, "O-O-O", "e1c1"},
+      {CASTLES, "0-0", ""},        {CASTLES, "O-O+", "e1g1"},  {CASTLES, "e1c1", "e1c1"},    {PROMOTE, "e8=Q", "e7e8q"},
       {PROMOTE, "e7e8q", "e7e8q"}, {PROMOTE, "e8=N", "e7e8n"}, {PROMOTE, "exd8=R", "e7d8r"}, {PROMOTE, "e7e8", ""},
-      {PROMOTE, "e7e8Q", ""},    {PROMOTE, "e8Q", ""},      {PROMOTE, "e8", ""},
-      {RIVALS, "Qa1xd4", "a1d4"}, {RIVALS, "Q4xd4", "a4d4"}, {RIVALS, "Qdxd4", "d1d4"}, {RIVALS, "Qxd4", ""},
-      {RIVALS, "Qa1d4", ""},     {RIVALS, "Qd1d3", ""},     {RIVALS, "Qd3", "d1d3"},  {RIVALS, "Kg2", "h1g2"},
+      {PROMOTE, "e7e8Q", ""},      {PROMOTE, "e8Q", ""},       {PROMOTE, "e8", ""},          {RIVALS, "Qa1xd4", "a1d4"},
+      {RIVALS, "Q4xd4", "a4d4"},   {RIVALS, "Qdxd4", "d1d4"},  {RIVALS, "Qxd4", ""},         {RIVALS, "Qa1d4", ""},
+      {RIVALS, "Qd1d3", ""},       {RIVALS, "Qd3", "d1d3"},    {RIVALS, "Kg2", "h1g2"},
   };
   for (const Case& c : CASES) {
     Board b = FromFEN(c.fen);
@@ -98,10 +98,11 @@ TEST(Notation, TextIsMatchedByPrefixAgainstGeneratedMoves) {
 // Words written as a move are told from commands and stray text whatever the position, so that an
 // attempted move which is not legal can be answered as one.
 TEST(Notation, WordsWrittenAsMoves) {
-  const char* MOVES[] = {"e2e4", "e7e8q", "e2e5", "a1h8", "e4", "h8", "exd5", "e8=Q", "dxe8=N", "Nf3",
-                         "Nbd2", "R1a3", "Qh4e1", "Rxe2", "Kxe2+", "O-O", "O-O-O", "O-O#", "e4!?", "Nf3 x"};
-  const char* OTHERS[] = {"", "quit", "new", "sd 6", "e", "b", "bk", "e9", "i2i4", "nf3", "e8Q", "e2e4Q",
-                          "ed5", "0-0", "O-", "e2-e4", "Nf3x", "N", "e2e4qq", "1-0", "Ng1f3f", "level 40 5 0"};
+  const char* MOVES[] = {"e2e4", "e7e8q", "e2e5",  "a1h8", "e4",    "h8",  "exd5",  "e8=Q", "dxe8=N", "Nf3",
+                         "Nbd2", "R1a3",  "Qh4e1", "Rxe2", "Kxe2+", "O-O", "O-O-O", "O-O#", "e4!?",   "Nf3 x"};
+  const char* OTHERS[] = {"",     "quit", "new",    "sd 6",  "e",      "b",           "bk", "e9",
+                          "i2i4", "nf3",  "e8Q",    "e2e4Q", "ed5",    "0-0",         "O-", "e2-e4",
+                          "Nf3x", "N",    "e2e4qq", "1-0",   "Ng1f3f", "level 40 5 0"};
   for (const char* text : MOVES) EXPECT_TRUE(LooksLikeMove(text)) << text;
   for (const char* text : OTHERS) EXPECT_FALSE(LooksLikeMove(text)) << text;
 }

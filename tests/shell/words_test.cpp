@@ -17,8 +17,15 @@ TEST(Words, NumbersReadLikeTheCLibraryWithinThirtyTwoBits) {
     const char* word;
     int32_t value;
   } cases[] = {
-      {"42", 42}, {"-3", -3}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"+7", 7},
-      {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
+      {"42", 42},
+      {"-3", -3},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"+7", 7},
+      {"99999999999", INT32_MAX},
+      {"-99999999999", INT32_MIN},
+      {"99999999999999999999999", INT32_MAX},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadInt(c.word), c.value) << c.word;
   EXPECT_DOUBLE_EQ(ReadDouble("2.5x"), 2.5);
@@ -40,10 +47,12 @@ TEST(IsCommand, AbbreviationRule) {
     int minLength;
     bool expected;
   } cases[] = {
-      {"li 1 2 3", "limit", 2, true},  {"lis", "list", 3, true},   {"li", "list", 3, false},
-      {"pin", "ping", 4, false},       {"ping 7", "ping", 4, true}, {"quit", "q", 1, false},
-      {"q", "quit", 1, true},          {"go\tnow", "go", 2, false}, {"", "analyze", 2, false},
-      {"setoptio", "setoption", 8, true}, {"exit", "ex", 2, false}, {"ex", "exit", 2, true},
+      {"li 1 2 3", "limit", 2, true}, {"lis", "list", 3, true},
+      {"li", "list", 3, false},       {"pin", "ping", 4, false},
+      {"ping 7", "ping", 4, true},    {"quit", "q", 1, false},
+      {"q", "quit", 1, true},         {"go\tnow", "go", 2, false},
+      {"", "analyze", 2, false},      {"setoptio", "setoption", 8, true},
+      {"exit", "ex", 2, false},       {"ex", "exit", 2, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsCommand(c.line, c.name, c.minLength), c.expected) << c.line << " / " << c.name;
