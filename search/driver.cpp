@@ -162,7 +162,7 @@ void Think(Board& game, SearchLimits& limits) {
   }
 
   // Announce and play
-  if (!s.stopRequested || best == 0) {
+  if (!s.stopRequested || best == 0 || s.moveWithdrawn) {
     if (protocolMode == MODE_UCI) Out("\nbestmove 0000\n");
     return;
   }
@@ -218,6 +218,8 @@ int SearchRoot(int alpha, int beta, int depth) {
     if (!IsSearchMove(mv) || !MakeMove(b, mv)) continue;
     PrefetchSlot(s.table, Key(b));
     legal++;
+    s.rootMove = mv;
+    s.rootMoveNumber = legal;
     CountTry(mv, depth);
     if (protocolMode == MODE_UCI && ElapsedMs() > 1000) PrintCurrMove(mv, legal);
     int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;  // root moves are never reduced

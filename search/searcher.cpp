@@ -109,7 +109,10 @@ void BeginSearch(SearchMode mode, const Board& board, const SearchLimits& limits
   s.heuristics = Heuristics{};
   s.board = board;
   s.stopRequested = false;
+  s.moveWithdrawn = false;
   s.nodes = 0;
+  s.rootMove = 0;
+  s.rootMoveNumber = 0;
   s.startClock = NowMs();
   ReserveSearchLines();
 }

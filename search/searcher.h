@@ -62,9 +62,12 @@ struct Searcher {
   Heuristics heuristics;
   Board board;
   bool stopRequested = false;
+  bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
   uint64_t nodes = 0;
   int64_t startClock = 0;  // NowMs() when the driver started
   int32_t iterDepth = 0;
+  Move rootMove = 0;          // the root move being searched, and its number among the legal ones
+  int32_t rootMoveNumber = 0;
   MoveList moveLists[MAX_PLY];
   std::vector<Move> pv[MAX_PLY + 1];
   RootLine rootLines[ROOT_LINES];

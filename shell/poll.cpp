@@ -1,5 +1,6 @@
 #include "shell/poll.h"
 
+#include "board/makemove.h"
 #include "board/notation.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
@@ -15,29 +16,63 @@ void ChangeMultiPv(const char* line) {
   if (words.size() >= 5 && words[2] == "MultiPV") searcher.multiPV = ReadInt(words[4]);
 }
 
+// "." asks for "stat01: time nodes depth movesLeft moves currentMove" of the running iteration.
+void PrintAnalysisStatus() {
+  MoveList list;
+  GenAllMoves(list, gameBoard);
+  int moves = 0;
+  for (int i = 0; i < list.size; i++) moves += IsLegal(gameBoard, list.moves[i].mv);
+  char san[12] = "";
+  if (searcher.rootMove != 0) MoveToSAN(searcher.rootMove, gameBoard, san);
+  OutF("stat01: %lld %llu %d %d %d %s\n", static_cast<long long>(ElapsedMs() / 10),
+       static_cast<unsigned long long>(searcher.nodes), searcher.iterDepth, moves - searcher.rootMoveNumber,
+       moves, san);
+}
+
+// The analysis goes on from the position the queued lines leave.
+void RestartAnalysis(std::initializer_list<const char*> lines) {
+  searcher.stopRequested = true;
+  pendingCommands.insert(pendingCommands.end(), lines.begin(), lines.end());
+  pendingCommands.push_back("analyze");
+}
+
 void PollAnalyze(const char* line) {
   if (MoveFromText(line, gameBoard)) {
     // The command loop plays the move without a reply and analyses the new position.
-    searcher.stopRequested = true;
-    pendingCommands.push_back("force");
-    pendingCommands.push_back(line);
-    pendingCommands.push_back("analyze");
+    RestartAnalysis({"force", line});
   } else if (IsCommand(line, "board", 1)) {
     Print(gameBoard);
   } else if (IsCommand(line, "quit", 1)) {
     QuitProgram();
   } else if (IsCommand(line, "isready", 7)) {
     Out("readyok\n");
-  } else if (IsCommand(line, "exit", 2) || IsCommand(line, "stop", 2) || IsCommand(line, "new", 3)) {
+  } else if (IsCommand(line, "exit", 2) || IsCommand(line, "stop", 2)) {
     searcher.stopRequested = true;
+  } else if (IsCommand(line, "new", 3)) {
+    RestartAnalysis({"new", "force"});
+  } else if (IsCommand(line, "setboard", 8)) {
+    RestartAnalysis({line});
   } else if (IsCommand(line, "setoption", 8)) {
     ChangeMultiPv(line);
   } else if (IsCommand(line, "undo", 4) || IsCommand(line, "remove", 6)) {
     // "remove" queues "undo" as well: one move back, then analysis again.
-    searcher.stopRequested = true;
-    pendingCommands.push_back("undo");
-    pendingCommands.push_back("analyze");
+    RestartAnalysis({"undo"});
+  } else if (IsCommand(line, "ping", 4) || IsCommand(line, "bk", 2)) {
+    HandleCommandLine(line);  // answered at once: analysis has no move to wait for
+  } else if (IsCommand(line, ".", 1)) {
+    PrintAnalysisStatus();
+  } else if (IsCommand(line, "hint", 4) && !searcher.bestLine.empty()) {
+    char text[8];
+    OutF("Hint: %s\n", MoveToText(searcher.bestLine.front(), text));
   }
+}
+
+// The front end has done with the move before it came (a new game, force mode, the game's end):
+// the search ends without one, and the command takes effect after it.
+void WithdrawMove(const char* command) {
+  searcher.stopRequested = true;
+  if (protocolMode != MODE_UCI) searcher.moveWithdrawn = true;  // a UCI front end always gets its bestmove
+  if (command) pendingCommands.push_back(command);
 }
 
 void PollThink(const char* line) {
@@ -45,11 +80,16 @@ void PollThink(const char* line) {
     QuitProgram();
   } else if (IsCommand(line, "isready", 7)) {
     Out("readyok\n");
-  } else if (IsCommand(line, "?", 1) || IsCommand(line, "stop", 4) || IsCommand(line, "new", 3) ||
-             IsCommand(line, "result", 6)) {
+  } else if (IsCommand(line, "?", 1) || IsCommand(line, "stop", 4)) {
     searcher.stopRequested = true;
+  } else if (IsCommand(line, "new", 3) || IsCommand(line, "force", 5)) {
+    WithdrawMove(line);
+  } else if (IsCommand(line, "result", 6)) {
+    WithdrawMove(nullptr);
   } else if (IsCommand(line, "setoption", 8)) {
     ChangeMultiPv(line);
+  } else if (IsCommand(line, "ping", 4)) {
+    pendingCommands.push_back(line);  // answered after the move, as the protocol wants
   }
 }
 

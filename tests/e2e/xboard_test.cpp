@@ -159,3 +159,78 @@ TEST(Xboard, LevelIncrementCounts) {
   EXPECT_LT(took[0], 900);
   EXPECT_GE(took[1], 1000);
 }
+
+// A front end that waits for its pong must get it, after the move the search is about.
+TEST(Xboard, PingDuringSearchIsAnsweredAfterTheMove) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartXboard(engine));
+  Exchange(engine, {"new", "st 60"});
+  engine.Send("go");
+  ASSERT_FALSE(engine.WaitForLine("  1 ", 20000).empty());
+  engine.Send("ping 7");
+  EXPECT_EQ(engine.TakeOutput(500).find("pong"), std::string::npos);
+  engine.Send("?");
+  int which = -1;
+  engine.WaitForAnyLine({"move ", "pong 7"}, which, 20000);
+  EXPECT_EQ(which, 0);
+  EXPECT_FALSE(engine.WaitForLine("pong 7").empty());
+}
+
+// A new game, force mode or the game's end while the engine thinks: no move comes, and the next
+// game starts in step.
+TEST(Xboard, NewForceAndResultDuringSearchTakeEffect) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool forceAfter;
+  } cases[] = {
+      {{"force"}, true},
+      {{"new"}, false},
+      {{"result 1-0 {adjudication}"}, false},
+      {{"result 1/2-1/2 {adjudication}", "force", "new"}, false},
+  };
+  EngineProcess engine;
+  ASSERT_TRUE(StartXboard(engine));
+  for (const Case& c : cases) {
+    Exchange(engine, {"new", "st 60"});
+    engine.Send("go");
+    ASSERT_FALSE(engine.WaitForLine("  1 ", 20000).empty()) << c.lines.front();
+    std::string after = Exchange(engine, c.lines);
+    EXPECT_EQ(after.find("move "), std::string::npos) << c.lines.front() << ": " << after;
+    EXPECT_EQ(Fen(engine), START) << c.lines.front();
+    std::string reply = Exchange(engine, {"sd 2", "e2e4"});
+    EXPECT_EQ(reply.find("move ") == std::string::npos, c.forceAfter) << c.lines.front() << ": " << reply;
+  }
+}
+
+// Analysis keeps going through the protocol's analysis commands, and answers those that ask.
+TEST(Xboard, AnalysisServesItsCommands) {
+  EngineProcess engine;
+  engine.WriteFile("book.txt", "e4 e5\n");
+  ASSERT_TRUE(StartXboard(engine));
+  Exchange(engine, {"new"});
+  engine.Send("analyze");
+  ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
+  engine.Send("ping 5");
+  ASSERT_FALSE(engine.WaitForLine("pong 5").empty());
+  engine.Send(".");
+  std::string status = engine.WaitForLine("stat01: ");
+  EXPECT_TRUE(std::regex_match(status, std::regex("stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20 [a-hNBRQKx1-8O-]+"))) << status;
+  engine.Send("hint");
+  EXPECT_TRUE(std::regex_match(engine.WaitForLine("Hint: "), std::regex("Hint: [a-h][1-8][a-h][1-8]")));
+  engine.Send("bk");
+  ASSERT_TRUE(engine.WaitFor(" e4 100%\n\n"));
+
+  const char* position = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+  engine.Send(std::string("setboard ") + position);
+  ASSERT_TRUE(engine.WaitFor("\n4k3/8/8/8/8/8/4P3/4K3 w - -\n\n"));
+  ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
+  engine.Send("new");
+  ASSERT_TRUE(engine.WaitFor(std::string("\n") + START + "\n\n"));
+  ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
+  engine.Send("exit");
+  EXPECT_EQ(Fen(engine), START);
+  // Analysis left the engine in force mode: a move gets no reply.
+  EXPECT_EQ(Exchange(engine, {"e2e4"}).find("move "), std::string::npos);
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}

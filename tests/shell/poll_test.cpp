@@ -57,7 +57,10 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
       {SEARCH_ANALYZE, "isready", false, {}, "readyok\n"},
       {SEARCH_ANALYZE, "ex", true, {}, ""},
       {SEARCH_ANALYZE, "st", true, {}, ""},
-      {SEARCH_ANALYZE, "new", true, {}, ""},
+      {SEARCH_ANALYZE, "new", true, {"new", "force", "analyze"}, ""},
+      {SEARCH_ANALYZE, "setboard 4k3/8/8/8/8/8/8/4K3 w - -", true, {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", "analyze"}, ""},
+      {SEARCH_ANALYZE, "ping 3", false, {}, "pong 3\n"},
+      {SEARCH_ANALYZE, "hint", false, {}, "Hint: b8a8\n"},  // the search's move 1
       {SEARCH_ANALYZE, "undo", true, {"undo", "analyze"}, ""},
       {SEARCH_ANALYZE, "remove", true, {"undo", "analyze"}, ""},
       {SEARCH_ANALYZE, "un", false, {}, ""},
@@ -67,13 +70,14 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
       {SEARCH_THINK, "stop", true, {}, ""},
       {SEARCH_THINK, "st", false, {}, ""},
       {SEARCH_THINK, "?", true, {}, ""},
-      {SEARCH_THINK, "new", true, {}, ""},
+      {SEARCH_THINK, "new", true, {"new"}, ""},
+      {SEARCH_THINK, "force", true, {"force"}, ""},
       {SEARCH_THINK, "result 1-0 {White mates}", true, {}, ""},
       {SEARCH_THINK, "isready", false, {}, "readyok\n"},
       {SEARCH_THINK, "e2e4", false, {}, ""},
       {SEARCH_THINK, "b", false, {}, ""},
       {SEARCH_THINK, "exit", false, {}, ""},
-      {SEARCH_THINK, "ping 3", false, {}, ""},
+      {SEARCH_THINK, "ping 3", false, {"ping 3"}, ""},  // answered after the move
       {SEARCH_EPDTEST, "b", false, {}, nullptr},
       {SEARCH_EPDTEST, "exit", true, {}, ""},
       {SEARCH_EPDTEST, "new", true, {}, ""},
@@ -116,10 +120,32 @@ TEST_F(PollTest, OnlyMultiPvChangesDuringSearch) {
   }
 }
 
+// A new game, force mode or the game's end during a search: the front end no longer takes the
+// move, except under UCI, where every search ends with its bestmove.
+TEST_F(PollTest, FrontEndCommandsWithdrawTheMove) {
+  struct Case {
+    ProtocolMode mode;
+    const char* line;
+    bool withdrawn;
+  } cases[] = {
+      {MODE_XBOARD, "new", true},   {MODE_XBOARD, "force", true}, {MODE_XBOARD, "result 0-1 {Black mates}", true},
+      {MODE_CONSOLE, "new", true},  {MODE_XBOARD, "?", false},    {MODE_UCI, "new", false},
+      {MODE_XBOARD, "ping 2", false},
+  };
+  for (const Case& c : cases) {
+    protocolMode = c.mode;
+    searcher.moveWithdrawn = false;
+    searcher.stopRequested = false;
+    Send(c.line);
+    Poll(SEARCH_THINK);
+    EXPECT_EQ(searcher.moveWithdrawn, c.withdrawn) << c.mode << " " << c.line;
+  }
+}
+
 // Before the search has a move, and once it has been told to stop, input stays unread for the
 // command loop: a front end's "stop" is often followed at once by its next commands.
 TEST_F(PollTest, InputWaitsWithoutAMoveOrAfterAStop) {
-  Send("new");
+  Send("exit");
   searcher.searchMode = SEARCH_ANALYZE;
   searcher.bestLine.clear();
   PollInput();
