@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "book/book.h"
 #include "board/notation.h"
+#include "book/book.h"
+#include "console/console.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/searcher.h"
-#include "console/console.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ int SearchRoot(int alpha, int beta, int depth);
 
 // One finished iteration of the deepening loop.
 struct Iteration {
-  int depth;           // as searched; iterDepth is one less after a failed window
+  int depth;  // as searched; iterDepth is one less after a failed window
   int score;
   bool inWindow;
   const char* marker;  // "" inside the window, "?" at or below it, "!" at or above it

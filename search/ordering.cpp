@@ -13,8 +13,8 @@ namespace {
 // The cheapest attacker, the first in bit-scan order among equals: knights and bishops are one
 // class, so which of them goes first (and what it uncovers) follows the scan, not the piece kind.
 Square LeastValuable(const Board& b, Bitboard attackers, int side, int& value) {
-  const Bitboard classes[5] = {b.bits[PAWN | side], b.bits[KNIGHT | side] | b.bits[BISHOP | side],
-                               b.bits[ROOK | side], b.bits[QUEEN | side], b.bits[KING | side]};
+  const Bitboard classes[5] = {b.bits[PAWN | side], b.bits[KNIGHT | side] | b.bits[BISHOP | side], b.bits[ROOK | side],
+                               b.bits[QUEEN | side], b.bits[KING | side]};
   for (Bitboard pieces : classes) {
     if (attackers & pieces) {
       Square sq = LSB(attackers & pieces);

@@ -19,6 +19,6 @@ bool SeeLoses(const Board& b, Move mv);
 int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied);
 
 void ScoreMoves(MoveList& list, Move hashMove, int ply);  // root and full-width nodes
-void ScoreQuiescence(MoveList& list);                    // captures and history only
+void ScoreQuiescence(MoveList& list);                     // captures and history only
 // Brings the first best of entries i.. to i by swapping with every strictly better later entry.
 void PickNext(MoveList& list, int i);

@@ -1,8 +1,8 @@
 #include "search/output.h"
 
 #include "board/notation.h"
-#include "search/searcher.h"
 #include "console/console.h"
+#include "search/searcher.h"
 
 namespace {
 

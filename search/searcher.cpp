@@ -79,7 +79,7 @@ int64_t ElapsedMs() { return NowMs() - searcher.startClock; }
 
 void ThrottleStrength() {
   Searcher& s = searcher;
-  if (s.stopRequested) return;  // the answer is due: no more pauses
+  if (s.stopRequested) return;                    // the answer is due: no more pauses
   int64_t nps = s.npsLimit < 1 ? 1 : s.npsLimit;  // 0 or less would divide by zero
   int64_t elapsed = ElapsedMs();
   int64_t wait = int64_t(s.nodes * 1000 / uint64_t(nps)) - elapsed;

@@ -2,10 +2,10 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "console/console.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
 #include "shell/devcmds.h"
-#include "console/console.h"
 #include "shell/words.h"
 
 namespace {
@@ -119,9 +119,16 @@ void PollInput() {
     return;
   }
   switch (searcher.searchMode) {
-    case SEARCH_ANALYZE: PollAnalyze(line); break;
-    case SEARCH_THINK: PollThink(line); break;
-    case SEARCH_EPDTEST: PollEpdTest(line); break;
-    default: break;
+    case SEARCH_ANALYZE:
+      PollAnalyze(line);
+      break;
+    case SEARCH_THINK:
+      PollThink(line);
+      break;
+    case SEARCH_EPDTEST:
+      PollEpdTest(line);
+      break;
+    default:
+      break;
   }
 }

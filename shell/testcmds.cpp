@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "board/notation.h"
+#include "console/console.h"
 #include "search/driver.h"
 #include "search/output.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
-#include "console/console.h"
 #include "shell/words.h"
 
 namespace {

@@ -69,10 +69,10 @@ TEST_F(AlphaBetaTest, TableCutoff) {
     bool cutoff;
     int score;
   } cases[] = {
-      {BOUND_EXACT, 10, 123, -1000, 1000, true, 123},  {BOUND_EXACT, 3, 123, -1000, 1000, true, 123},
-      {BOUND_EXACT, 2, 123, -1000, 1000, false, 0},    {BOUND_UPPER, 5, -200, -100, 100, true, -100},
-      {BOUND_UPPER, 5, -50, -100, 100, false, 0},      {BOUND_LOWER, 5, 500, -100, 100, true, 100},
-      {BOUND_LOWER, 5, 50, -100, 100, false, 0},       {BOUND_LOWER, 5, 500, 99, 100, true, 100},
+      {BOUND_EXACT, 10, 123, -1000, 1000, true, 123}, {BOUND_EXACT, 3, 123, -1000, 1000, true, 123},
+      {BOUND_EXACT, 2, 123, -1000, 1000, false, 0},   {BOUND_UPPER, 5, -200, -100, 100, true, -100},
+      {BOUND_UPPER, 5, -50, -100, 100, false, 0},     {BOUND_LOWER, 5, 500, -100, 100, true, 100},
+      {BOUND_LOWER, 5, 50, -100, 100, false, 0},      {BOUND_LOWER, 5, 500, 99, 100, true, 100},
   };
   for (const Case& c : cases) {
     SetPosition(INITIAL_FEN);
@@ -188,11 +188,11 @@ TEST_F(AlphaBetaTest, ReductionCondition) {
     int tried, success, legal, depth;
     bool isPV, inCheck, reduced;
   } cases[] = {
-      {quiet, 8, 6, 4, 4, false, false, true},     {quiet, 8, 7, 4, 4, false, false, false},
-      {quiet, 8, 6, 3, 4, false, false, false},    {quiet, 8, 6, 4, 3, false, false, false},
-      {quiet, 8, 6, 4, 4, true, false, false},     {quiet, 8, 6, 4, 4, false, true, false},
-      {capture, 8, 0, 9, 9, false, false, false},  {promotion, 8, 0, 9, 9, false, false, false},
-      {quiet, 0, 0, 4, 4, false, false, true},     {quiet, 3, 2, 30, 9, false, false, true},
+      {quiet, 8, 6, 4, 4, false, false, true},    {quiet, 8, 7, 4, 4, false, false, false},
+      {quiet, 8, 6, 3, 4, false, false, false},   {quiet, 8, 6, 4, 3, false, false, false},
+      {quiet, 8, 6, 4, 4, true, false, false},    {quiet, 8, 6, 4, 4, false, true, false},
+      {capture, 8, 0, 9, 9, false, false, false}, {promotion, 8, 0, 9, 9, false, false, false},
+      {quiet, 0, 0, 4, 4, false, false, true},    {quiet, 3, 2, 30, 9, false, false, true},
   };
   for (const Case& c : cases) {
     searcher.heuristics = Heuristics{};
@@ -209,13 +209,13 @@ TEST_F(AlphaBetaTest, Extensions) {
     const char* move;
     bool extended;
   } cases[] = {
-      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", true},     // check
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", true},  // check
       {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", false},
-      {"4k3/8/P7/8/8/8/8/4K3 w - - 0 1", "a6a7", true},     // onto the seventh rank
+      {"4k3/8/P7/8/8/8/8/4K3 w - - 0 1", "a6a7", true},  // onto the seventh rank
       {"4k3/8/8/P7/8/8/8/4K3 w - - 0 1", "a5a6", false},
-      {"4k3/8/8/8/8/p7/8/4K3 b - - 0 1", "a3a2", true},     // onto the second rank
+      {"4k3/8/8/8/8/p7/8/4K3 b - - 0 1", "a3a2", true},  // onto the second rank
       {"4k3/8/8/8/p7/8/8/4K3 b - - 0 1", "a4a3", false},
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", true},    // promotion with check
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", true},  // promotion with check
       {"7k/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n", false},
   };
   for (const Case& c : cases) {

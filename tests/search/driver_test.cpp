@@ -29,7 +29,8 @@ class DriverTest : public SearchTest {
     while (std::getline(lines, line)) {
       int depth, score, centis;
       unsigned long long nodes;
-      if (line.size() < 38 || std::sscanf(line.c_str(), "%d %d %d %llu", &depth, &score, &centis, &nodes) != 4) continue;
+      if (line.size() < 38 || std::sscanf(line.c_str(), "%d %d %d %llu", &depth, &score, &centis, &nodes) != 4)
+        continue;
       it.depths.push_back(depth);
       it.scores.push_back(score);
       if (line.find_first_of("!?", 38) != std::string::npos) it.fails++;  // SAN has neither
@@ -95,7 +96,8 @@ TEST_F(DriverTest, BookMoveWithoutSearch) {
   BookAdd(Key(after), 7);
   std::string output = ThinkOutput(game);
   book.nodes.clear();
-  EXPECT_EQ(output, "\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n 0 0 0 0      (e4 100%)\n\nmove e2e4\n\n");
+  EXPECT_EQ(output,
+            "\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n 0 0 0 0      (e4 100%)\n\nmove e2e4\n\n");
   EXPECT_EQ(searcher.nodes, 0u);
   EXPECT_EQ(Fen(game), Fen(after));
 }

@@ -13,19 +13,19 @@ TEST_F(OrderingTest, ExchangeValues) {
     const char* move;
     int value;
   } cases[] = {
-      {"4k3/8/3p4/4p3/8/8/1B6/4K3 w - - 0 1", "b2e5", 100 - 400},      // bishop takes a pawn guarded by a pawn
-      {"4k3/8/8/4p3/8/8/1B6/4K3 w - - 0 1", "b2e5", 100},              // the same pawn unguarded
-      {"3rk3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 1200 - 100},      // pawn takes queen, rook takes back
-      {"3r2k1/8/8/3p4/8/8/3R4/3R2K1 w - - 0 1", "d2d5", 100},          // the rook behind joins in
-      {"3r2k1/8/8/3p4/8/8/3R4/6K1 w - - 0 1", "d2d5", 100 - 600},      // alone it loses the exchange
-      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1d7", -1200},               // quiet check, the king takes
-      {"4k3/8/1N6/8/8/8/8/3QK3 w - - 0 1", "d1d7", 0},                 // the king cannot take a guarded queen
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 1100},               // promotion
-      {"7r/P7/8/8/8/8/8/4K2k w - - 0 1", "a7a8q", -100},               // promotion onto a guarded square
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},              // en passant
-      {"4kb2/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},              // en passant, the bishop takes back
-      {"4k3/8/8/8/3p4/4P3/8/4K3 b - - 0 1", "d4e3", 100},              // Black's view
-      {"4k3/8/2n5/8/3P4/8/8/4K3 b - - 0 1", "c6d4", 100 - 0},          // unguarded pawn for a knight
+      {"4k3/8/3p4/4p3/8/8/1B6/4K3 w - - 0 1", "b2e5", 100 - 400},  // bishop takes a pawn guarded by a pawn
+      {"4k3/8/8/4p3/8/8/1B6/4K3 w - - 0 1", "b2e5", 100},          // the same pawn unguarded
+      {"3rk3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 1200 - 100},  // pawn takes queen, rook takes back
+      {"3r2k1/8/8/3p4/8/8/3R4/3R2K1 w - - 0 1", "d2d5", 100},      // the rook behind joins in
+      {"3r2k1/8/8/3p4/8/8/3R4/6K1 w - - 0 1", "d2d5", 100 - 600},  // alone it loses the exchange
+      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1d7", -1200},           // quiet check, the king takes
+      {"4k3/8/1N6/8/8/8/8/3QK3 w - - 0 1", "d1d7", 0},             // the king cannot take a guarded queen
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 1100},           // promotion
+      {"7r/P7/8/8/8/8/8/4K2k w - - 0 1", "a7a8q", -100},           // promotion onto a guarded square
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},          // en passant
+      {"4kb2/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},           // en passant, the bishop takes back
+      {"4k3/8/8/8/3p4/4P3/8/4K3 b - - 0 1", "d4e3", 100},          // Black's view
+      {"4k3/8/2n5/8/3P4/8/8/4K3 b - - 0 1", "c6d4", 100 - 0},      // unguarded pawn for a knight
   };
   for (const Case& c : cases) {
     SetPosition(c.fen);

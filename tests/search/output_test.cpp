@@ -148,15 +148,15 @@ TEST_F(UciOutputTest, ScoresAndClock) {
   struct Case {
     int score;
     const char* text;
-  } cases[] = {{32767, " mate 1"},  {32765, " mate 2"},     {32719, " mate 25"}, {32718, " cp 32718"},
+  } cases[] = {{32767, " mate 1"},   {32765, " mate 2"},     {32719, " mate 25"},   {32718, " cp 32718"},
                {-32766, " mate -1"}, {-32718, " cp -32718"}, {-32719, " mate -24"}, {0, " cp 0"}};
   for (const Case& c : cases) {
     Root(0, "e2e4", c.score);
     searcher.nodes = 5;
     searcher.startClock = NowMs() + 100000;  // no time has passed yet: no rate, no summary line
     std::string printed = Capture([] { PrintThinking(1, 0, ""); });
-    EXPECT_EQ(printed, Expect(std::string("info multipv 1 depth 1 score") + c.text + " time %T nodes 5 pv e2e4 \n",
-                              printed, 5));
+    EXPECT_EQ(printed,
+              Expect(std::string("info multipv 1 depth 1 score") + c.text + " time %T nodes 5 pv e2e4 \n", printed, 5));
   }
 }
 

@@ -1,5 +1,5 @@
-#include "eval/evaluate.h"
 #include "search/quiescence.h"
+#include "eval/evaluate.h"
 #include "search_fixture.h"
 
 namespace {

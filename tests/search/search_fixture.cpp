@@ -21,7 +21,7 @@ class SearchEnvironment : public testing::Environment {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(dup2(fds[0], 0), 0);
-    close(fds[0]);  // the write end stays open for the life of the process
+    close(fds[0]);            // the write end stays open for the life of the process
     protocolMode = MODE_UCI;  // no size line
     ASSERT_TRUE(Resize(searcher.table, 1));
   }

@@ -7,8 +7,8 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "search/searcher.h"
 #include "console/console.h"
+#include "search/searcher.h"
 
 class SearchTest : public testing::Test {
  protected:

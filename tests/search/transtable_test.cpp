@@ -82,7 +82,8 @@ TEST_F(TransTableTest, NanMegabytesGiveOneEntry) {
 
 // The slot is exactly key mod count, however the reciprocal gets there.
 TEST(TransTableSlot, EqualsTheRemainder) {
-  const int32_t counts[] = {1, 2, 3, 5, 7, 24, 1000, 43690, 65536, 1398101, 1 << 30, 178956970, INT32_MAX - 1, INT32_MAX};
+  const int32_t counts[] = {1,        2, 3, 5, 7, 24, 1000, 43690, 65536, 1398101, 1 << 30, 178956970, INT32_MAX - 1,
+                            INT32_MAX};
   uint64_t state = 0x9E3779B97F4A7C15ull;
   auto next = [&state] {  // splitmix64
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -95,8 +96,16 @@ TEST(TransTableSlot, EqualsTheRemainder) {
     tt.count = count;
     tt.reciprocal = UINT64_MAX / uint64_t(count);
     uint64_t c = uint64_t(count);
-    const uint64_t edges[] = {0, 1, c - 1, c, c + 1, UINT64_MAX, UINT64_MAX - 1, UINT64_MAX / c * c,
-                              UINT64_MAX / c * c - 1, (UINT64_MAX / c - 1) * c + c - 1};
+    const uint64_t edges[] = {0,
+                              1,
+                              c - 1,
+                              c,
+                              c + 1,
+                              UINT64_MAX,
+                              UINT64_MAX - 1,
+                              UINT64_MAX / c * c,
+                              UINT64_MAX / c * c - 1,
+                              (UINT64_MAX / c - 1) * c + c - 1};
     for (uint64_t key : edges) ASSERT_EQ(SlotOf(tt, key), key % c) << key << " mod " << count;
     for (int i = 0; i < 200000; i++) {
       uint64_t key = next();
@@ -107,8 +116,15 @@ TEST(TransTableSlot, EqualsTheRemainder) {
 
 // The 32-bit build takes the high half of the product from four 32-bit products.
 TEST(TransTableSlot, PortableHighProductMatches) {
-  const uint64_t values[] = {0, 1, 0xFFFFFFFFull, 0x100000000ull, UINT64_MAX, 0x8000000000000000ull,
-                             0x123456789ABCDEF0ull, 0xFEDCBA9876543210ull, UINT64_MAX / 1398101};
+  const uint64_t values[] = {0,
+                             1,
+                             0xFFFFFFFFull,
+                             0x100000000ull,
+                             UINT64_MAX,
+                             0x8000000000000000ull,
+                             0x123456789ABCDEF0ull,
+                             0xFEDCBA9876543210ull,
+                             UINT64_MAX / 1398101};
   for (uint64_t a : values) {
     for (uint64_t b : values) EXPECT_EQ(MulHigh64Parts(a, b), MulHigh64(a, b)) << a << " * " << b;
   }
@@ -160,7 +176,7 @@ TEST(TransTableScore, MatesAreStoredRelativeToTheNode) {
   struct Case {
     int score, storePly, stored, readPly, read;
   } cases[] = {
-      {32760, 5, 32765, 2, 32763},   {-32760, 5, -32765, 2, -32763}, {32710, 7, 32710, 1, 32710},
+      {32760, 5, 32765, 2, 32763},    {-32760, 5, -32765, 2, -32763}, {32710, 7, 32710, 1, 32710},
       {-32718, 3, -32718, 9, -32718}, {32719, 1, 32720, 0, 32720},    {150, 9, 150, 2, 150},
   };
   for (const Case& c : cases) {

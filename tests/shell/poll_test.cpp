@@ -104,10 +104,8 @@ TEST_F(PollTest, OnlyMultiPvChangesDuringSearch) {
     const char* line;
     int multiPV;
   } cases[] = {
-      {SEARCH_ANALYZE, "setoption name MultiPV value 4", 4},
-      {SEARCH_THINK, "setoptio x MultiPV y 2", 2},
-      {SEARCH_THINK, "setoption name MultiPV value", 1},
-      {SEARCH_ANALYZE, "setoption name Hash value 64", 1},
+      {SEARCH_ANALYZE, "setoption name MultiPV value 4", 4}, {SEARCH_THINK, "setoptio x MultiPV y 2", 2},
+      {SEARCH_THINK, "setoption name MultiPV value", 1},     {SEARCH_ANALYZE, "setoption name Hash value 64", 1},
       {SEARCH_EPDTEST, "setoption name MultiPV value 4", 1},
   };
   for (const Case& c : cases) {
@@ -169,7 +167,7 @@ TEST_F(PollTest, EndOfInputStopsTheSearch) {
     bool infinite;
     bool stops;  // only a search that nothing but a command could end
   } cases[] = {
-      {SEARCH_THINK, 0, false, true},   {SEARCH_THINK, 0, true, true},  {SEARCH_ANALYZE, 0, false, true},
+      {SEARCH_THINK, 0, false, true},   {SEARCH_THINK, 0, true, true},   {SEARCH_ANALYZE, 0, false, true},
       {SEARCH_EPDTEST, 0, false, true}, {SEARCH_THINK, 5, false, false}, {SEARCH_EPDTEST, 5, false, false},
   };
   for (const Case& c : cases) {
