@@ -21,10 +21,14 @@ inline void InitTablesOnce() {
   (void)done;
 }
 
-// The position after the space-separated moves, played from the initial position; each must be legal.
-inline Board Play(const std::string& moves) {
+// The position after the space-separated moves, played from the initial position or from fen;
+// each must be legal.
+inline Board Play(const std::string& moves, const char* fen = nullptr) {
   Board b;
-  SetInitial(b);
+  if (fen)
+    EXPECT_TRUE(SetFEN(b, fen)) << fen;
+  else
+    SetInitial(b);
   std::istringstream words(moves);
   std::string word;
   while (words >> word) {

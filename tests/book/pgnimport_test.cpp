@@ -16,16 +16,8 @@ std::string Import(const std::string& text, int maxPly = 20, bool white = true, 
 }
 
 // The count of the position after moves played from fen, or -1 when the book does not know it.
-int64_t CountFrom(const char* fen, const std::string& moves) {
-  Board b;
-  EXPECT_TRUE(SetFEN(b, fen));
-  std::istringstream words(moves);
-  std::string word;
-  while (words >> word) {
-    Move mv = MoveFromText(word.c_str(), b);
-    EXPECT_TRUE(mv != 0 && MakeMove(b, mv)) << "not legal here: " << word;
-  }
-  auto node = book.nodes.find(Key(b));
+int64_t CountFrom(const std::string& fen, const std::string& moves) {
+  auto node = book.nodes.find(Key(Play(moves, fen.c_str())));
   return node == book.nodes.end() ? -1 : node->second;
 }
 
@@ -98,8 +90,8 @@ TEST_F(BookFilesTest, ImportReadsPgnAsItIsWritten) {
   const std::string PAWN_ON_B2 = "4k3/8/8/8/8/8/1p6/4K3 b - - 0 1";
   BookClear();
   Import("[FEN \"" + PAWN_ON_B2 + "\"]\n\n1... b1Q+ 2. Kd2 *\n[FEN \"" + PAWN_ON_B2 + "\"]\n\n1... b1N *\n");
-  EXPECT_EQ(CountFrom(PAWN_ON_B2.c_str(), "b1=Q Kd2"), 1);
-  EXPECT_EQ(CountFrom(PAWN_ON_B2.c_str(), "b1=N"), 1);
+  EXPECT_EQ(CountFrom(PAWN_ON_B2, "b1=Q Kd2"), 1);
+  EXPECT_EQ(CountFrom(PAWN_ON_B2, "b1=N"), 1);
 }
 
 TEST_F(BookFilesTest, ImportCountsPliesOfASetUpGameFromItsPosition) {
