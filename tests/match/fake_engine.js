@@ -1,12 +1,14 @@
 #!/usr/bin/env node
 // A stand-in engine for the harness's own tests: plays random legal moves over xboard or UCI and, when asked
-// on the command line, commits one fault on its third move: illegal, crash, hang, slow, garbage, twice, badpv, desync.
+// on the command line, commits one fault on its third move: illegal, crash, hang, slow, garbage, twice, badpv, desync;
+// "dead" ends it before it says anything.
 'use strict';
 
 const readline = require('readline');
 const { Chess } = require('chess.js');
 
 const fault = process.argv[2] || 'none';
+if (fault === 'dead') process.exit(3);
 let chess = new Chess();
 let forced = false;
 let ownMoves = 0;

@@ -126,4 +126,11 @@ test('a wrong position line is a fault, a wrong pv only a note unless asked', ()
   assert.strictEqual(hard.summary.tarvik.badpv, 1);
 });
 
+test('a peer that dies at start-up is its fault, also when it was to start first and Tarvik never ran', () => {
+  const r = run('none', 'xboard:fairymax', ['--games', '2', '--peer-cmd', wrapper('dead')]);
+  assert.strictEqual(r.status, 0);
+  assert.strictEqual(r.summary.peerFaults.crash, 2);
+  assert.deepStrictEqual(r.summary.tarvikFaultGames, []);
+});
+
 test.after(() => fs.rmSync(tmp, { recursive: true, force: true }));
