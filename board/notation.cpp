@@ -116,7 +116,7 @@ char* WriteSAN(Move mv, Board& b, const MoveList* generated, char* buffer) {
     strcpy(buffer, To(mv) > From(mv) ? "O-O" : "O-O-O");
     return buffer;
   }
-  out = stpcpy(out, SAN_LETTER[piece]);
+  for (const char* letter = SAN_LETTER[piece]; *letter; ++letter) *out++ = *letter;
   out = AppendDisambiguation(out, mv, b, generated);
   if (Captured(mv)) *out++ = 'x';
   out = AppendRank(AppendFile(out, To(mv)), To(mv));

@@ -12,6 +12,8 @@ bool outputMuted = false;
 
 void MuteOutput(bool muted) { outputMuted = muted; }
 
+void UnbufferOutput() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
 bool OpenLog(const char* path) {
   logFile = std::fopen(path, "a");
   return logFile != nullptr;

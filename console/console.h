@@ -1,5 +1,5 @@
 // Output to standard output and the log, highlighting, non-blocking input test, line input, sleeping, the clock.
-// The one console header every folder may include; console_posix.cpp implements the platform part.
+// The one console header every folder may include; console_posix.cpp and console_win.cpp hold the platform parts.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,108 @@
+// The Windows side of the console layer, on KERNEL32: console or pipe, the input test, console colours,
+// sleeping, the clock. Standard output stays a text stream, so lines end in CR LF as Windows front ends
+// and editors expect.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "console/console.h"
+#include "console/platform.h"
+
+namespace {
+
+HANDLE stdinHandle = nullptr;
+bool stdinIsPipe = false;
+bool returnHeld = false;  // a CR that ended the last read, until we know whether LF follows
+
+// Console reads above 64 kB fail on some Windows versions.
+constexpr DWORD CONSOLE_READ_LIMIT = 4096;
+
+// CR LF becomes LF, as a text stream reads it; returns the new length.
+size_t JoinLineEnds(char* text, size_t length) {
+  size_t out = 0;
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] != '\r' || i + 1 == length || text[i + 1] != '\n') text[out++] = text[i];
+  return out;
+}
+
+bool ConsoleKeyWaiting() {
+  DWORD count = 0;
+  if (!GetNumberOfConsoleInputEvents(stdinHandle, &count) || count == 0) return false;
+  static std::vector<INPUT_RECORD> events;
+  events.resize(count);
+  DWORD peeked = 0;
+  if (!PeekConsoleInputA(stdinHandle, events.data(), count, &peeked)) return false;
+  for (DWORD i = 0; i < peeked; ++i) {
+    const INPUT_RECORD& event = events[i];
+    if (event.EventType != KEY_EVENT || !event.Event.KeyEvent.bKeyDown) continue;
+    if (event.Event.KeyEvent.uChar.AsciiChar != 0 || (event.Event.KeyEvent.dwControlKeyState & ENHANCED_KEY))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool InputIsTerminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+}
+
+void DetectInput() {
+  stdinHandle = GetStdHandle(STD_INPUT_HANDLE);
+  if (InputIsTerminal()) return;
+  stdinIsPipe = true;
+  protocolMode = MODE_UCI;
+  // A front end's Ctrl+C is not meant for us; the protocol is all we listen to.
+  SetConsoleCtrlHandler(nullptr, TRUE);
+}
+
+void Highlight(bool on) {
+  // Fails quietly when standard output is no console.
+  SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), on ? 0x0F : 0x07);
+}
+
+size_t ReadStandardInput(char* buffer, size_t size) {
+  for (;;) {
+    size_t length = 0;
+    if (returnHeld) buffer[length++] = '\r';
+    returnHeld = false;
+    DWORD want = DWORD(std::min<size_t>(size - length, stdinIsPipe ? MAXDWORD : CONSOLE_READ_LIMIT));
+    DWORD got = 0;
+    // A broken pipe or a console's Ctrl+Z line ends the input; a held CR comes out first.
+    if (want == 0 || !ReadFile(stdinHandle, buffer + length, want, &got, nullptr) || got == 0) return length;
+    length = JoinLineEnds(buffer, length + got);
+    if (buffer[length - 1] == '\r' && size > 1) {
+      returnHeld = true;
+      --length;
+    }
+    if (length > 0) return length;
+  }
+}
+
+bool StandardInputWaiting() {
+  if (!stdinIsPipe) return ConsoleKeyWaiting();
+  DWORD waiting = 0;
+  // A failing call (a file, a broken pipe) counts as input, so the caller reads and sees what it is.
+  if (!PeekNamedPipe(stdinHandle, nullptr, 0, nullptr, &waiting, nullptr)) return true;
+  return waiting > 0;
+}
+
+void SleepMs(int ms) {
+  if (ms > 0) Sleep(DWORD(ms));
+}
+
+int64_t NowMs() {
+  static const int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return int64_t(f.QuadPart);
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  int64_t ticks = now.QuadPart;
+  return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;
+}
