@@ -54,6 +54,23 @@ CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_
 cmake --build build/fuzz -j"$jobs"
 run_tests --test-dir build/fuzz --output-on-failure -j"$jobs"
 
+# Windows: tarvik.exe and tarvik64.exe cross-built with mingw-w64 and tested under wine in a build folder of
+# their own (only the end-to-end tests and what they need are built there). wine32 needs the i386 architecture.
+windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386)
+windows_missing=()
+for p in "${windows_packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || windows_missing+=("$p")
+done
+if [ ${#windows_missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  dpkg --add-architecture i386
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${windows_missing[@]}" </dev/null
+fi
+cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF
+cmake --build build/windows -j"$jobs" --target e2e_tests
+run_tests --test-dir build/windows --output-on-failure -j"$jobs" -R '\.exe\.|^wine\.'
+
 echo
 extra=""
 [ "$skipped" -eq 0 ] || extra=", $skipped skipped"

@@ -33,7 +33,7 @@ TEST(Bench, SignatureIsPinned) {
   std::string output = RunBench();
   size_t at = output.find("signature: ");
   ASSERT_NE(at, std::string::npos) << output;
-  EXPECT_EQ(output.substr(at + 11, output.find('\n', at) - at - 11), BENCH_SIGNATURE);
+  EXPECT_EQ(output.substr(at + 11, output.find_first_of("\r\n", at) - at - 11), BENCH_SIGNATURE);
   EXPECT_NE(output.find("perft 6: 119060324 leaves"), std::string::npos);
   EXPECT_NE(output.find("perft 5: 193690690 leaves"), std::string::npos);
 }

@@ -81,3 +81,26 @@ TEST(Console, HelpFitsOneScreen) {
   engine.Send("q");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
+
+// The console's own input test: it never blocks while nobody types, and a line typed during a
+// search is seen and read. Holds at any console: loose about the screen, which wine's console
+// redraws with escape sequences of its own.
+TEST(AnyConsole, LineTypedDuringSearchIsRead) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start(true));
+  ASSERT_TRUE(engine.WaitFor("White(1):"));
+  engine.Send("st 1");
+  engine.Send("go");
+  ASSERT_TRUE(engine.WaitFor("move ", 5000));
+  ASSERT_TRUE(engine.WaitFor("Black(1):"));
+  engine.Send("st 60");
+  engine.Send("go");
+  ASSERT_TRUE(engine.WaitFor("KQkq"));  // the position, printed as the search starts
+  long long start = NowMillis();
+  engine.Send("?");
+  ASSERT_TRUE(engine.WaitFor("move ", 5000));
+  EXPECT_LT(NowMillis() - start, 5000);
+  ASSERT_TRUE(engine.WaitFor("White(2):"));
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}

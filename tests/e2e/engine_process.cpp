@@ -23,6 +23,8 @@ long long NowMillis() {
 
 EngineProcess::EngineProcess() {
   signal(SIGPIPE, SIG_IGN);  // a dead engine must show as a failed write, not kill the test
+  const char* lineEnd = std::getenv("TARVIK_LINE_END");
+  crlf = lineEnd && std::strcmp(lineEnd, "crlf") == 0;
   char pattern[] = "/tmp/tarvik_e2e_XXXXXX";
   if (mkdtemp(pattern)) dir = pattern;
 }
@@ -72,6 +74,9 @@ bool EngineProcess::Start(bool terminal) {
   if (!program || dir.empty()) return false;
   if (terminal) {
     termios t = QuietTerminal();
+    // wine's console reads the terminal raw, but only from its first read on: a CR sent before must
+    // not have become LF by then.
+    if (crlf) t.c_iflag &= ~ICRNL;
     int master = -1;
     pid = forkpty(&master, nullptr, &t, nullptr);
     if (pid < 0) return false;
@@ -104,7 +109,8 @@ bool EngineProcess::Start(bool terminal) {
 
 bool EngineProcess::Send(const std::string& line) {
   if (toEngine < 0) return false;
-  std::string text = line + "\n";
+  // A Windows console takes CR, its Enter key, as the line end.
+  std::string text = line + (crlf && toEngine == fromEngine ? "\r" : "\n");
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(toEngine, text.data() + done, text.size() - done);
@@ -137,10 +143,23 @@ bool EngineProcess::ReadSome(int timeoutMs) {
   if (n < 0 && errno == EINTR) return true;
   if (n <= 0) {
     outputEnded = true;  // end of the pipe, or EIO once a terminal's last writer has gone
+    if (returnHeld) output += '\r';
+    returnHeld = false;
     return false;
   }
-  output.append(buffer, n);
+  Append(buffer, size_t(n));
   return true;
+}
+
+void EngineProcess::Append(const char* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    char c = bytes[i];
+    bool afterReturn = crlf ? returnHeld : !output.empty() && output.back() == '\r';
+    if (c == '\n' && afterReturn != crlf) ++foreignLineEnds;
+    if (crlf && returnHeld && c != '\n') output += '\r';
+    returnHeld = crlf && c == '\r';
+    if (!returnHeld) output += c;
+  }
 }
 
 bool EngineProcess::WaitFor(const std::string& text, int timeoutMs, std::string* skipped) {

@@ -19,7 +19,7 @@ class EngineProcess {
 
   // With pipes the engine starts in UCI mode; with a terminal (a pty without echo) in console mode.
   bool Start(bool terminal = false);
-  bool Send(const std::string& line);  // appends the line feed
+  bool Send(const std::string& line);  // appends the line end
   void CloseInput();
 
   // Waits until text appears after what earlier waits consumed; consumes up to the end of it and
@@ -32,6 +32,12 @@ class EngineProcess {
   // Everything printed so far and not yet consumed; waits quietMs for more to arrive first.
   std::string TakeOutput(int quietMs = 200);
 
+  // Line ends so far that are not the program's platform's: LF, or CR LF when TARVIK_LINE_END is "crlf"
+  // (the Windows programs). Either way, output is read with LF line ends.
+  int ForeignLineEnds() const { return foreignLineEnds; }
+  // Whether the program's text streams end lines in CR LF (and so read a file's CR LF as LF).
+  bool WindowsText() const { return crlf; }
+
   // Waits for the process to end; its exit status, or -1 when it had to be killed or died by a signal.
   int WaitExit(int timeoutMs = 10000);
   bool Running();
@@ -43,6 +49,11 @@ class EngineProcess {
   pid_t pid = -1;
   int toEngine = -1;
   int fromEngine = -1;
+  void Append(const char* bytes, size_t length);
+
+  bool crlf = false;
+  bool returnHeld = false;  // a CR that ended the last read, until we know whether LF follows
+  int foreignLineEnds = 0;
   bool outputEnded = false;
   std::string output;
   size_t consumed = 0;

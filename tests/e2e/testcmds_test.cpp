@@ -82,7 +82,10 @@ TEST(Load, LineNumbers) {
     const char* fen;
   } cases[] = {
       {"load positions.txt", "8/8/8/4k3/8/8/8/4K2R w K - 0 1\n\n", "8/8/8/4k3/8/8/8/4K2R w K -"},
-      {"lo positions.txt 2", "4k3/8/8/8/8/8/8/4K3 b - - 0 1\r\n\n", "4k3/8/8/8/8/8/8/4K3 b - -"},
+      // the line's CR stays, but a Windows text stream reads CR LF as LF
+      {"lo positions.txt 2",
+       engine.WindowsText() ? "4k3/8/8/8/8/8/8/4K3 b - - 0 1\n\n" : "4k3/8/8/8/8/8/8/4K3 b - - 0 1\r\n\n",
+       "4k3/8/8/8/8/8/8/4K3 b - -"},
       {"load positions.txt 3", "Incorrect line number\n", "4k3/8/8/8/8/8/8/4K3 b - -"},
       {"load positions.txt 0", "Incorrect line number\n", "4k3/8/8/8/8/8/8/4K3 b - -"},
       {"load missing.txt", "Can't open file: missing.txt\n", "4k3/8/8/8/8/8/8/4K3 b - -"},

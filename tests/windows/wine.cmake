@@ -1,0 +1,23 @@
+# The Windows programs (cross-built by the top level) under wine: the end-to-end tests drive each through
+# a wrapper in build/wine/ (the relay's Windows pipes, or wine's console at a terminal). Left out: the tests
+# at a terminal that compare the screen exactly (suite Console, tests named Console...), as wine redraws it
+# with escape sequences of its own and a Windows console ends input with Ctrl+Z, not Ctrl+D. AnyConsole runs.
+set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# The first start of a prefix takes a while: once, before the rest, and without .NET and HTML engines.
+add_test(NAME wine.Prefix COMMAND wineboot -i)
+set_tests_properties(wine.Prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300
+                     ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
+  set(PROGRAM ${program})
+  set(build ${CMAKE_BINARY_DIR}/windows-${arch})
+  set(EXE ${build}/${program}.exe)
+  set(RELAY ${build}/tests/windows/relay.exe)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_program.sh.in ${CMAKE_BINARY_DIR}/wine/${program} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_dependencies(e2e_tests windows-${arch})
+  gtest_discover_tests(e2e_tests TEST_PREFIX "${program}.exe." TEST_FILTER "-Console.*:*.Console*"
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/e2e DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine
+                       ENVIRONMENT "TARVIK_PROGRAM=${CMAKE_BINARY_DIR}/wine/${program}"
+                       ENVIRONMENT_MODIFICATION "TARVIK_LINE_END=set:crlf")
+endforeach()
