@@ -21,3 +21,9 @@ foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
                        ENVIRONMENT "TARVIK_PROGRAM=${CMAKE_BINARY_DIR}/wine/${program}"
                        ENVIRONMENT_MODIFICATION "TARVIK_LINE_END=set:crlf")
 endforeach()
+
+# A short match under wine on the 64-bit program (the Linux one runs on the 32-bit program).
+add_test(NAME tarvik64.exe.Match.ShortAgainstPeers
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/match/short_match.sh ${CMAKE_BINARY_DIR}/wine/tarvik64)
+set_tests_properties(tarvik64.exe.Match.ShortAgainstPeers PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RUN_SERIAL ON
+                     FIXTURES_REQUIRED wine)
