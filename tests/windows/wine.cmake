@@ -7,6 +7,11 @@ set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 add_test(NAME wine.Prefix COMMAND wineboot -i)
 set_tests_properties(wine.Prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300
                      ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+# The shipped book beside the wrappers, as beside the Linux programs; the Windows builds cannot make it.
+add_custom_target(wine_book COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_BINARY_DIR}/book.bin
+                                    ${CMAKE_BINARY_DIR}/wine/book.bin)
+add_dependencies(wine_book tarvik64)
+add_dependencies(e2e_tests wine_book)
 foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
   set(PROGRAM ${program})
   set(build ${CMAKE_BINARY_DIR}/windows-${arch})
