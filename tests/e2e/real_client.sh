@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The engine under a real client: xboard's own match mode under Xvfb, with the engine behind polyglot
 # (UCI to xboard adaptor) against itself through polyglot, against itself speaking xboard directly,
-# and against an independent engine (fairymax, when installed). xboard checks every move and the
-# clocks; the test fails on a game that does not end on the board (illegal move, time forfeit, a
-# crash or a hang).
+# and against an independent engine (fairymax, when installed); then games that xboard ends while the
+# engine thinks, and xboard's analysis mode stepping through a game, directly and through polyglot.
+# xboard checks every move and the clocks; the test fails on a game that does not end on the board
+# (illegal move, time forfeit, a crash or a hang), on a move after the game's end, on a ping left
+# unanswered and on a move played in analysis.
 # Usage: real_client.sh ENGINE. Exits 77 (skipped) when xboard, polyglot or xvfb-run is missing.
 set -uo pipefail
 engine=$(readlink -f "${1:?usage: real_client.sh ENGINE}")
@@ -39,15 +41,54 @@ grep --line-buffered -v -x computer | fairymax "$@"
 SH
 chmod +x "$work/fairymax.sh"
 
+# An opponent that claims a draw 0.3 s after every third move, while the engine thinks: xboard
+# (trusting claims) ends the game and tells the thinking engine, which must not move any more.
+cat >"$work/claimer.sh" <<SH
+#!/bin/bash
+trap '' INT
+moves=0
+"$engine" | while IFS= read -r line; do
+  printf '%s\\n' "\$line"
+  case \$line in
+    "move "*) moves=\$((moves + 1)); [ \$((moves % 3)) -eq 0 ] && sleep 0.3 && echo "1/2-1/2 {Draw claimed while the opponent thinks}" ;;
+  esac
+done
+SH
+chmod +x "$work/claimer.sh"
+
+cat >"$work/game.pgn" <<'PGN'
+[Event "analysis"]
+[White "a"]
+[Black "b"]
+[Result "*"]
+
+1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *
+PGN
+LAST_FEN="r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq -"
+
 failed=0
-# match NAME SECOND-PROGRAM GAMES: plays GAMES games with the engine as first program.
+# Every "ping N" to the first program has its "pong N" in xboard's debug log (but one that xboard
+# follows with "quit" at once, not waiting for it).
+check_pings() {
+  local unanswered
+  unanswered=$(awk '/>first : ping / { waiting[$NF] = 1 } /<first : pong / { delete waiting[$NF] }
+                    />first : quit/ { for (n in waiting) delete waiting[n] }
+                    END { for (n in waiting) printf " %s", n }' "$1")
+  if [ -n "$unanswered" ]; then
+    echo "pings not answered:$unanswered"
+    failed=1
+  fi
+}
+
+# match NAME FIRST SECOND GAMES [XBOARD-OPTIONS...]: plays GAMES games, FIRST against SECOND.
 match() {
-  local name=$1 second=$2 games=$3 pgn="$work/$1.pgn"
+  local name=$1 first=$2 second=$3 games=$4 pgn="$work/$1.pgn" log="$work/$1.debug"
+  shift 4
   echo "== $name: $games games"
   if ! timeout 150 xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false -xponder \
-      -fcp "polyglot $work/tarvik.ini" -fd "$work" -scp "$second" -sd "$work" \
-      -matchGames "$games" -tc 0:05 -inc 0 -adjudicateDrawMoves 150 \
-      -saveGameFile "$pgn" >"$work/$name.out" 2>&1; then
+      -fcp "$first" -fd "$work" -scp "$second" -sd "$work" \
+      -matchGames "$games" -tc 0:05 -inc 0 -adjudicateDrawMoves 150 "$@" \
+      -saveGameFile "$pgn" -debug -nameOfDebugFile "$log" >"$work/$name.out" 2>&1; then
     echo "xboard did not finish the match"
     grep -v -e ALSA -e aplay "$work/$name.out"
     failed=1
@@ -66,17 +107,58 @@ match() {
     echo "a game did not end on the board"
     failed=1
   fi
+  check_pings "$log"
+  # Between the result and the pong that follows it the first program says no move.
+  if awk '/>first : result/ { over = 1 } over && /<first : move / { bad = 1 } /<first : pong/ { over = 0 }
+          END { exit !bad }' "$log"; then
+    echo "a move came after the game had ended"
+    failed=1
+  fi
 }
 
-match uci "polyglot $work/tarvik.ini" 2
-match xboard "$engine" 2
+# analysis NAME FIRST: xboard's analysis mode steps through game.pgn, a move a second.
+analysis() {
+  local name=$1 first=$2 log="$work/$1.debug"
+  echo "== $name: analysis of a game"
+  timeout 60 xvfb-run -a sh -c 'xboard "$@" & pid=$!; sleep 12; kill $pid; wait $pid' xboard \
+    -saveSettingsOnExit false -fcp "$first" -fd "$work" -initialMode AnalyzeFile \
+    -loadGameFile "$work/game.pgn" -timeDelay 1 -debug -nameOfDebugFile "$log" >"$work/$name.out" 2>&1
+  local moves thinking
+  moves=$(grep -o '>first : [a-h][1-8][a-h][1-8]' "$log" | wc -l)
+  thinking=$(grep -c '^[0-9]* <first : *[0-9]' "$log")
+  echo "$moves moves sent, $thinking thinking lines"
+  if [ "$moves" -ne 6 ] || [ "$thinking" -eq 0 ]; then
+    echo "xboard did not step through the game under analysis"
+    failed=1
+  fi
+  if grep -q '^[0-9]* <first : move ' "$log"; then
+    echo "the engine moved in analysis"
+    failed=1
+  fi
+  check_pings "$log"
+}
+
+polyglot="polyglot $work/tarvik.ini"
+match uci "$polyglot" "$polyglot" 2
+match xboard "$polyglot" "$engine" 2
 if command -v fairymax >/dev/null; then
-  match fairymax "$work/fairymax.sh" 2
+  match fairymax "$polyglot" "$work/fairymax.sh" 2
 fi
+match claims "$engine" "$work/claimer.sh" 3 -tc 0:30 -testClaims false
+analysis analyze "$engine"
+if ! grep -q "^[0-9]* <first : $LAST_FEN\$" "$work/analyze.debug"; then
+  echo "the last position of the game was not analysed"
+  failed=1
+fi
+if ! grep -q '^[0-9]* <first : stat01: ' "$work/analyze.debug"; then
+  echo "no answer to \".\""
+  failed=1
+fi
+analysis analyze-uci "$polyglot"
 
 if [ "$failed" -ne 0 ]; then
   echo "--- end of the polyglot log"
   tail -40 "$work/polyglot.log"
   exit 1
 fi
-echo "real client: all games ended on the board"
+echo "real client: all games ended on the board, analysis followed the game without a move"
