@@ -28,7 +28,7 @@ bool HasLegalMove(Board& b) {
   return false;
 }
 
-// Mate, stalemate and bare material are announced instead of searched.
+// Mate, stalemate and (outside UCI) bare material are announced instead of searched.
 bool AnnounceGameOver(Board& game) {
   if (!HasLegalMove(game)) {
     if (!InCheck(game)) {
@@ -38,7 +38,8 @@ bool AnnounceGameOver(Board& game) {
     }
     return true;
   }
-  if (IsDrawByMaterial(game)) {
+  // A UCI front end adjudicates dead positions itself and still expects a legal move.
+  if (protocolMode != MODE_UCI && IsDrawByMaterial(game)) {
     Out("1/2-1/2 {Draw: material}\n");
     return true;
   }

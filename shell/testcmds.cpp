@@ -56,7 +56,8 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
     if (streak >= required) Highlight(true);
     PrintThinking(it.depth, it.score, it.marker);
     Highlight(false);
-    return streak >= required;
+    bool lastDepth = limits.depthLimit != 0 && it.inWindow && it.depth >= limits.depthLimit;
+    return streak >= required || lastDepth;
   });
   positions += 1;
   if (streak > 0) solved += 1;
@@ -65,7 +66,11 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
 void EpdTest(FILE* file, double seconds, int required) {
   Board kept = gameBoard;
   int ms = SecondsToMs(seconds);
-  SetLimits(searchLimits, 0, 0, 0, ms, ms);
+  if (ms > 0) {
+    SetLimits(searchLimits, 0, 0, 0, ms, ms);
+  } else {
+    SetDepthLimit(searchLimits, 1);  // no time is the least search, not an endless one
+  }
   int positions = 0, solved = 0;
   double time = 0, sumSquares = 0;
   char line[EPD_LINE_SIZE];

@@ -83,3 +83,22 @@ TEST(Limits, ClockAboveTheReserveIsUsed) {
   std::string output = Search(c, false);
   EXPECT_GT(DeepestDepth(output), 3) << output;
 }
+
+// "epdtest FILE 0" gives each position the least search too: one iteration, then the next position.
+TEST(Limits, EpdTestWithoutTimeIsOneIteration) {
+  EngineProcess engine;
+  engine.WriteFile("suite.epd",
+                   "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4;\n"
+                   "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5;\n");
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"xboard", "force"});
+  engine.Send("epdtest suite.epd 0");
+  std::string output;
+  ASSERT_TRUE(engine.WaitFor("\nScore: ", 10000, &output));
+  ASSERT_TRUE(engine.WaitFor("\nScore: ", 10000, &output)) << output;
+  int iterations = 0;
+  for (size_t at = output.find('\n'); at != std::string::npos; at = output.find('\n', at + 1)) {
+    if (output.compare(at + 1, 5, " yes ") == 0 || output.compare(at + 1, 5, "  no ") == 0) iterations++;
+  }
+  EXPECT_EQ(iterations, 1) << output;
+}

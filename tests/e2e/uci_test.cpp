@@ -70,17 +70,19 @@ TEST(Uci, PositionEdgeCases) {
   }
 }
 
-// A clock search after a position with moves gives a legal move.
+// A clock search gives a legal move, in a dead position too: "0000" there would forfeit the game.
 TEST(Uci, ClockSearchGivesLegalMove) {
-  EngineProcess engine;
-  ASSERT_TRUE(StartPiped(engine));
-  Exchange(engine, {"uci", "position startpos moves e2e4 e7e5"});
-  std::string output = SearchOutput(engine, "go wtime 10000 btime 10000 winc 100 binc 100");
-  std::string move = BestMove(output);
-  ASSERT_FALSE(move.empty()) << output;
-  EXPECT_NE(output.find("info multipv 1 depth 1 score "), std::string::npos) << output;
-  Exchange(engine, {"position startpos moves e2e4 e7e5"});
-  EXPECT_TRUE(PlayChecked(engine, move)) << move;
+  for (const char* position : {"position startpos moves e2e4 e7e5", "position fen 4k3/8/8/8/8/8/8/2B1K3 w - - 0 1"}) {
+    EngineProcess engine;
+    ASSERT_TRUE(StartPiped(engine));
+    Exchange(engine, {"uci", position});
+    std::string output = SearchOutput(engine, "go wtime 10000 btime 10000 winc 100 binc 100");
+    std::string move = BestMove(output);
+    ASSERT_FALSE(move.empty()) << output;
+    EXPECT_NE(output.find("info multipv 1 depth 1 score "), std::string::npos) << output;
+    Exchange(engine, {position});
+    EXPECT_TRUE(PlayChecked(engine, move)) << position << ": " << move;
+  }
 }
 
 TEST(Uci, MovetimeIsKept) {

@@ -43,11 +43,12 @@ TEST_F(DriverTest, FinishedGamesAreAnnouncedNotSearched) {
   struct Case {
     const char* fen;
     const char* result;
+    bool movesLeft;
   } cases[] = {
-      {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", "0-1 {Black mates}\n"},
-      {"3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "1-0 {White mates}\n"},
-      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Draw: stalemate}\n"},
-      {"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", "1/2-1/2 {Draw: material}\n"},
+      {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", "0-1 {Black mates}\n", false},
+      {"3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "1-0 {White mates}\n", false},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Draw: stalemate}\n", false},
+      {"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", "1/2-1/2 {Draw: material}\n", true},
   };
   for (const Case& c : cases) {
     for (ProtocolMode mode : {MODE_CONSOLE, MODE_XBOARD, MODE_UCI}) {
@@ -55,6 +56,15 @@ TEST_F(DriverTest, FinishedGamesAreAnnouncedNotSearched) {
       Board game;
       SetFEN(game, c.fen);
       std::string before = Fen(game);
+      if (mode == MODE_UCI && c.movesLeft) {
+        // a dead position with legal moves still gets a legal move: "0000" would forfeit the game
+        SetLimits(limits, 0, 2, 0, 0, 0);
+        std::string output = ThinkOutput(game);
+        EXPECT_EQ(output.find("Draw"), std::string::npos) << output;
+        EXPECT_EQ(output.find("bestmove 0000"), std::string::npos) << output;
+        EXPECT_EQ(game.undo.size(), 1u);
+        continue;
+      }
       std::string expected = c.result;
       if (mode == MODE_UCI) expected += "\nbestmove 0000\n";  // a UCI front end waits for an answer
       EXPECT_EQ(ThinkOutput(game), expected) << c.fen;
