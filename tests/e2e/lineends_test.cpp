@@ -2,6 +2,10 @@
 // Windows programs, LF elsewhere), with no bare or doubled ending in between.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "session.h"
 
 TEST(LineEnds, EveryLineEndsAsThePlatformsText) {
@@ -14,4 +18,20 @@ TEST(LineEnds, EveryLineEndsAsThePlatformsText) {
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
   EXPECT_EQ(engine.ForeignLineEnds(), 0);
+}
+
+// The log is a text file too: a line that came with CR LF is logged with one line end, not with
+// the CR before the platform's own ending (CR CR LF on Windows).
+TEST(LineEnds, LoggedInputLinesKeepOneLineEnd) {
+  EngineProcess engine;
+  engine.WriteFile("Tarvik.ini", "WriteLog 1\n");
+  ASSERT_TRUE(StartPiped(engine));
+  EXPECT_EQ(Exchange(engine, {"isready\r", "isready"}), "readyok\nreadyok\n");
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+  std::ifstream file(engine.Dir() + "/tarvik.log", std::ios::binary);
+  std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string end = engine.WindowsText() ? "\r\n" : "\n";
+  EXPECT_NE(log.find("isready\r\nreadyok" + end + "isready" + end + "readyok" + end), std::string::npos) << log;
+  EXPECT_EQ(log.find("\r\r\n"), std::string::npos) << log;
 }
