@@ -104,7 +104,7 @@ for (const pairing of ['xboard:fairymax', 'uci:stockfish']) {
     assert.match(fs.readFileSync(path.join(r.out, 'games.pgn'), 'utf8'), /\[Result "(1-0|0-1|1\/2-1\/2)"\]/);
   });
   for (const [fault, kind] of [['illegal', 'illegal'], ['crash', 'crash'], ['hang', 'hang'], ['slow', 'timeloss'],
-    ['garbage', 'protocol'], ['twice', 'protocol']]) {
+    ['garbage', 'protocol'], ['twice', 'protocol'], ['nopong', 'hang'], ['analysis', 'protocol']]) {
     test(`${fault} is recorded as ${kind} (${pairing})`, () => {
       const r = run(fault, pairing);
       assert.strictEqual(r.status, 1);

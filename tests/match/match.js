@@ -146,6 +146,7 @@ const OPENINGS = [
 // Referee helpers
 
 const MOVE_RE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
+const ANALYSIS_MS = 300;  // how long the analysis of the final position runs before it is pinged
 
 // The move that coordinate text names, as chess.js takes it, or null. A promotion needs its letter and nothing
 // else may carry one (chess.js would drop a stray letter). Tried by making it: listing verbose moves is slow.
@@ -483,12 +484,14 @@ class XboardPlayer extends Player {
       p.send('go');
       this.forced = false;
     }
+    const pong = this.pingDuringSearch();
     let r;
     try {
       r = await p.waitFor((l) => /^(move\s|resign|Illegal move|Error)/.test(l.trim()), deadlineMs);
     } catch (e) {
       throw this.failure(e, 'waiting for a move');
     }
+    await pong();
     const line = r.line.trim();
     if (line.startsWith('resign')) return { resign: true, t0, t1: r.t };
     if (!line.startsWith('move')) {
@@ -498,12 +501,50 @@ class XboardPlayer extends Player {
     return { text: words[1] || '', extra: words.length > 2, line, t0, t1: r.t };
   }
 
+  // Tarvik gets a ping while it thinks: its pong must come, and only after the move. Returns what checks
+  // that once the move is in.
+  pingDuringSearch() {
+    if (!this.setup.isTarvik || this.features.ping !== '1') return async () => {};
+    const p = this.proc, n = ++this.pingNo, hook = p.hook;
+    let moved = false, pong = null;  // pong: null, 'early' or 'late'
+    p.hook = (l) => {
+      if (hook) hook(l);
+      if (/^(move\s|resign|Illegal move|Error)/.test(l.trim())) moved = true;
+      if (l.trim() === `pong ${n}` && pong === null) pong = moved ? 'late' : 'early';
+    };
+    p.send(`ping ${n}`);
+    return async () => {
+      p.hook = hook;
+      if (pong === 'early') throw new Fault('protocol', `pong ${n} came before the move`);
+      if (pong === 'late') return;
+      try {
+        await p.waitFor((l) => l.trim() === `pong ${n}`, 10000);
+      } catch (e) {
+        throw this.failure(e, `ping ${n} during the search`);
+      }
+    };
+  }
+
   async finish(result, reason) {
     const p = this.proc;
     p.send('force');
     p.send(`result ${result} {${reason}}`);
     await this.ping('after the game');
+    if (this.setup.isTarvik) await this.analyse();
     p.send('quit');
+  }
+
+  // Analysis of the final position: pings are answered at once, and no move ever comes.
+  async analyse() {
+    const p = this.proc, moves = [];
+    p.hook = (l) => { if (/^move\s/.test(l.trim())) moves.push(l.trim()); };
+    p.send('analyze');
+    await new Promise((resolve) => setTimeout(resolve, ANALYSIS_MS));
+    await this.ping('during analysis');
+    p.send('exit');
+    await this.ping('after analysis');
+    p.hook = null;
+    if (moves.length) throw new Fault('protocol', `analysis printed "${moves[0]}"`);
   }
 }
 
@@ -546,21 +587,59 @@ class UciPlayer extends Player {
     const w = Math.max(1, Math.round(white ? myMs : oppMs)), b = Math.max(1, Math.round(white ? oppMs : myMs));
     const t0 = performance.now();
     p.send(`go wtime ${w} btime ${b} winc ${this.o.incMs} binc ${this.o.incMs}`);
+    const ready = this.readyDuringSearch();
     let r;
     try {
       r = await p.waitFor((l) => /^bestmove(\s|$)/.test(l.trim()), deadlineMs);
     } catch (e) {
       throw this.failure(e, 'waiting for bestmove');
     }
+    await ready();
     const words = r.line.trim().split(/\s+/);
     // "bestmove m ponder p" is well-formed; anything else after the move is not.
     const extra = words.length > 2 && !(words.length === 4 && words[2] === 'ponder');
     return { text: words[1] || '', extra, line: r.line.trim(), t0, t1: r.t };
   }
 
-  async finish() {
+  // Tarvik gets an isready while it searches; its readyok may come before or after the bestmove.
+  readyDuringSearch() {
+    if (!this.setup.isTarvik) return async () => {};
+    const p = this.proc, hook = p.hook;
+    let ready = false;
+    p.hook = (l) => {
+      if (hook) hook(l);
+      if (l.trim() === 'readyok') ready = true;
+    };
+    p.send('isready');
+    return async () => {
+      p.hook = hook;
+      if (!ready) await this.isready('during the search');
+    };
+  }
+
+  async finish(result, reason, game) {
     await this.isready('after the game');
+    if (this.setup.isTarvik) await this.analyse(game);
     this.proc.send('quit');
+  }
+
+  // An endless search of the final position: isready is answered, and bestmove comes only after stop.
+  async analyse(game) {
+    const p = this.proc, early = [];
+    const rest = game.useFen ? game.moves.slice(game.openingMoves.length) : game.moves;
+    p.send(`position ${game.useFen ? 'fen ' + game.startFen : 'startpos'}${rest.length ? ' moves ' + rest.join(' ') : ''}`);
+    p.hook = (l) => { if (/^bestmove(\s|$)/.test(l.trim())) early.push(l.trim()); };
+    p.send('go infinite');
+    await new Promise((resolve) => setTimeout(resolve, ANALYSIS_MS));
+    await this.isready('during go infinite');
+    p.hook = null;
+    if (early.length) throw new Fault('protocol', `go infinite printed "${early[0]}" before stop`);
+    p.send('stop');
+    try {
+      await p.waitFor((l) => /^bestmove(\s|$)/.test(l.trim()), 10000);
+    } catch (e) {
+      throw this.failure(e, 'stop after go infinite');
+    }
   }
 }
 
@@ -731,7 +810,7 @@ async function playGame(o, plan) {
     const already = rec.faults.some((f) => f.side === (pl.setup.isTarvik ? 'tarvik' : 'peer'));
     if (setupDone && !already && !pl.proc.exited) {
       try {
-        await pl.finish(rec.result, rec.reason);
+        await pl.finish(rec.result, rec.reason, game);
         pl.proc.quitting = true;
         if (!(await pl.proc.waitExit(3000))) pl.note('noquit', 'still running 3 s after quit');
         else if (pl.proc.exited.code !== 0) {
