@@ -3,18 +3,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Installs the packages that are missing (as root); apt-get options come first, up to "--".
+install_missing() {
+  local options=() missing=() p
+  while [ "$1" != "--" ]; do options+=("$1"); shift; done
+  shift
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${options[@]}" "${missing[@]}" </dev/null
+}
+
 packages=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev
           xboard polyglot xvfb xauth fairymax stockfish)
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)  # the match referee runs on Node.js
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-fi
+install_missing -- "${packages[@]}"
 
 jobs=$(nproc)
 passed=0 failed=0 skipped=0
@@ -57,16 +63,8 @@ run_tests --test-dir build/fuzz --output-on-failure -j"$jobs"
 # Windows: tarvik.exe and tarvik64.exe cross-built with mingw-w64 and tested under wine in a build folder of
 # their own (only the end-to-end tests and what they need are built there). wine32 needs the i386 architecture.
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386)
-windows_missing=()
-for p in "${windows_packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || windows_missing+=("$p")
-done
-if [ ${#windows_missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  dpkg --add-architecture i386
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${windows_missing[@]}" </dev/null
-fi
+dpkg -s wine32:i386 >/dev/null 2>&1 || dpkg --add-architecture i386
+install_missing --no-install-recommends -- "${windows_packages[@]}"
 cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF
 cmake --build build/windows -j"$jobs" --target e2e_tests
 run_tests --test-dir build/windows --output-on-failure -j"$jobs" -R '\.exe\.|^wine\.'
