@@ -75,6 +75,8 @@ void SetKnps(int knps) {
   searcher.strengthLimited = true;
 }
 
+void SetMoveOverhead(int ms) { searcher.moveOverheadMs = std::clamp(ms, 0, MAX_MOVE_OVERHEAD_MS); }
+
 int64_t ElapsedMs() { return NowMs() - searcher.startClock; }
 
 void ThrottleStrength() {

@@ -89,6 +89,7 @@ void SetClock(SearchLimits& limits, int timeLeftMs, int movesToGo = 0);
 bool HasLimit(const SearchLimits& limits);
 void SetStrengthElo(int elo);
 void SetKnps(int knps);
+void SetMoveOverhead(int ms);  // held within 0..MAX_MOVE_OVERHEAD_MS
 int64_t ElapsedMs();
 
 // Sleeps until the elapsed time catches up with nodes at npsLimit, never past hardMs while a clock

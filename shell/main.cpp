@@ -1,5 +1,4 @@
 // Start-up: the order matters (keys before the book, the book before the random reseed).
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -24,7 +23,7 @@ int main(int argc, char** argv) {
   searcher.strengthLimited = GetSettingInt("UCI_LimitStrength", 0) != 0;
   SetStrengthElo(GetSettingInt("UCI_Elo", 2500));
   SetKnps(GetSettingInt("LimitKNPS", 9999));
-  searcher.moveOverheadMs = std::clamp(GetSettingInt("MoveOverhead", MOVE_OVERHEAD_MS), 0, MAX_MOVE_OVERHEAD_MS);
+  SetMoveOverhead(GetSettingInt("MoveOverhead", MOVE_OVERHEAD_MS));
 
   Highlight(true);
   OutF("\n%s (%s)\n\n", VERSION_STRING, RELEASE_DATE);

@@ -1,6 +1,6 @@
 #include "shell/poll.h"
 
-#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "console/console.h"
 #include "search/searcher.h"
@@ -18,10 +18,7 @@ void ChangeMultiPv(const char* line) {
 
 // "." asks for "stat01: time nodes depth movesLeft moves currentMove" of the running iteration.
 void PrintAnalysisStatus() {
-  MoveList list;
-  GenAllMoves(list, gameBoard);
-  int moves = 0;
-  for (int i = 0; i < list.size; i++) moves += IsLegal(gameBoard, list.moves[i].mv);
+  int moves = CountLegalMoves(gameBoard);
   char san[12] = "";
   if (searcher.rootMove != 0) MoveToSAN(searcher.rootMove, gameBoard, san);
   OutF("stat01: %lld %llu %d %d %d %s\n", static_cast<long long>(ElapsedMs() / 10),

@@ -61,7 +61,7 @@ void SetOptionCommand(const char* line) {
   const std::string& name = words[2];
   const std::string& value = words[4];
   if (name == "Move" && words[3] == "Overhead") {
-    if (words.size() >= 6) searcher.moveOverheadMs = std::clamp(ReadInt(words[5]), 0, MAX_MOVE_OVERHEAD_MS);
+    if (words.size() >= 6) SetMoveOverhead(ReadInt(words[5]));
   } else if (name == "MultiPV") {
     searcher.multiPV = ReadInt(value);
   } else if (name == "Hash") {
