@@ -156,7 +156,6 @@ void StartGame(Import& im) {
     scratch = im.initial;
   }
   im.startPly = scratch.ply;
-  im.hasFen = im.fenCut = im.otherVariant = false;
 }
 
 void Tag(Import& im, const PgnToken& t) {

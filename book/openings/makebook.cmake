@@ -30,6 +30,7 @@ endforeach()
 file(WRITE ${WORK}/openings.pgn "${games}")
 file(WRITE ${WORK}/commands.txt "book clean\nbook import openings.pgn ${PLIES}\nbook save ${OUTPUT}\nquit\n")
 
+file(REMOVE ${OUTPUT})  # a save that fails in silence must not leave the last build's book looking new
 execute_process(COMMAND ${ENGINE} INPUT_FILE ${WORK}/commands.txt WORKING_DIRECTORY ${WORK}
                 OUTPUT_VARIABLE output RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT EXISTS ${OUTPUT})
