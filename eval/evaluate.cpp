@@ -83,12 +83,6 @@ constexpr Bitboard TRAP_A_PAWNS[2] = {Bit("b6") | Bit("c7"), Bit("b3") | Bit("c2
 constexpr Bitboard TRAP_H[2] = {Bit("h7") | Bit("g8"), Bit("h2") | Bit("g1")};
 constexpr Bitboard TRAP_H_PAWNS[2] = {Bit("g6") | Bit("f7"), Bit("g3") | Bit("f2")};
 
-// The tables are written from White's side.
-template <int US>
-constexpr Square Seen(Square s) {
-  return US == WHITE ? s : s ^ 56;
-}
-
 // Chebyshev distance from (row, col) to sq. The row may lie one step off the board: the square in
 // front of a pawn that a FEN put on its last rank.
 inline int Distance(int row, int col, Square sq) {
@@ -128,8 +122,8 @@ int Knights(const Board& b, Bitboard occupied) {
   int score = 0;
   for (Bitboard knights = b.bits[KNIGHT | US]; knights;) {
     Square s = PopLSB(knights);
-    score += KnightPst[Seen<US>(s)] + KnightMobility[CountBits(KNIGHT_ATTACKS[s] & ~occupied)];
-    if (OutpostSquare[Seen<US>(s)] && (PAWN_ATTACKS[s][US ^ 1] & b.bits[PAWN | US])) score += OUTPOST;
+    score += KnightPst[SeenSquare(US, s)] + KnightMobility[CountBits(KNIGHT_ATTACKS[s] & ~occupied)];
+    if (OutpostSquare[SeenSquare(US, s)] && (PAWN_ATTACKS[s][US ^ 1] & b.bits[PAWN | US])) score += OUTPOST;
   }
   return score;
 }
@@ -140,7 +134,7 @@ int Bishops(const Board& b, Bitboard occupied) {
   int score = 0;
   for (Bitboard bishops = b.bits[BISHOP | US]; bishops;) {
     Square s = PopLSB(bishops);
-    score += BishopPst[Seen<US>(s)] + BishopMobility[CountBits(BishopAttacks(s, occupied))];
+    score += BishopPst[SeenSquare(US, s)] + BishopMobility[CountBits(BishopAttacks(s, occupied))];
     if ((TRAP_A[US] & SINGLE[s]) && Holds(enemyPawns, TRAP_A_PAWNS[US])) score -= TRAPPED_BISHOP;
     if ((TRAP_H[US] & SINGLE[s]) && Holds(enemyPawns, TRAP_H_PAWNS[US])) score -= TRAPPED_BISHOP;
   }
@@ -180,8 +174,8 @@ int King(const Board& b, const PawnEntry& pawns) {
   const int enemyWeight = b.pieceWeight[US ^ 1];
   int shelter = 0;
   for (int slot = Col(king); slot <= Col(king) + 2; slot++) shelter += SHELTER_STEP[SeenRow(US, pawns.files[slot][US])];
-  return (32 - enemyWeight) * KingPstEnd[Seen<US>(king)] / 32 + enemyWeight * KingPstMiddle[Seen<US>(king)] / 32 +
-         enemyWeight * KingShelter[shelter] / 32;
+  return (32 - enemyWeight) * KingPstEnd[SeenSquare(US, king)] / 32 +
+         enemyWeight * KingPstMiddle[SeenSquare(US, king)] / 32 + enemyWeight * KingShelter[shelter] / 32;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void ScorePawns(PawnEntry& e, Bitboard pawns) {
     const int32_t* left = e.files[Col(s)];
     const int32_t* own = e.files[Col(s) + 1];
     const int32_t* right = e.files[Col(s) + 2];
-    int score = PawnPst[US == WHITE ? s : s ^ 56];
+    int score = PawnPst[SeenSquare(US, s)];
     // A pawn of THEM on the own file, even behind, stops it; beside it on the same row does not.
     if (own[THEM] == NoPawnRow(THEM) && SeenRow(US, left[THEM]) >= r && SeenRow(US, right[THEM]) >= r)
       e.passers[US] |= SINGLE[s];

@@ -11,6 +11,8 @@ struct PawnEntry {
 
 // A row as the pawns of colour see it: 6 is their starting row, 0 their promotion row. Its own inverse.
 constexpr int SeenRow(int colour, int row) { return colour == WHITE ? row : 7 - row; }
+// A square as colour sees it, for the tables written from White's side.
+constexpr Square SeenSquare(int colour, Square s) { return colour == WHITE ? s : s ^ 56; }
 // The rearmost row of a file without pawns of colour: their promotion row, where no pawn stands.
 constexpr int NoPawnRow(int colour) { return SeenRow(colour, 0); }
 
