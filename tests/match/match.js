@@ -208,7 +208,7 @@ class EngineProcess {
     this.transcript = transcript;
     this.t0 = t0;
     this.waiter = null;
-    this.unasked = []; // moves printed while nobody waited for one
+    this.unasked = []; // moves printed while nobody waited for a move
     this.exited = null;
     this.quitting = false;
     this.hook = null;
@@ -241,13 +241,15 @@ class EngineProcess {
     const t = this.chunkT;
     this.log('<', line);
     if (this.hook) this.hook(line);
-    if (!this.waiter && /^(move|bestmove)\s/.test(line.trim())) this.unasked.push(line.trim());
     const w = this.waiter;
     if (w && w.pred(line)) {
       this.waiter = null;
       clearTimeout(w.timer);
       w.resolve({ line, t });
+      return;
     }
+    // A move nobody waits for is unasked, also while a wait for something else (a pong) runs.
+    if (/^(move|bestmove)\s/.test(line.trim())) this.unasked.push(line.trim());
   }
 
   onExit(code, signal, error) {
