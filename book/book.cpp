@@ -16,6 +16,31 @@ struct Candidate {
   int32_t count;
 };
 
+// Whether a pawn of the side to move could take en passant on sq (as the move generator allows it).
+bool EnPassantUsable(const Board& b, Square sq) {
+  int side = b.side, enemy = side ^ 1;
+  Square victim = side == WHITE ? sq + 8 : sq - 8;
+  return b.board[sq] == NOPIECE && b.board[victim] == (PAWN | enemy) &&
+         (PAWN_ATTACKS[sq][enemy] & b.bits[PAWN | side]) != 0;
+}
+
+// Front ends differ in whether a FEN names an en-passant square that no pawn can use, and the
+// import records one after every double step: a position without a usable one may stand under
+// its key with no square or with any square an enemy pawn can just have passed.
+bool KnownPosition(const Board& b) {
+  if (book.nodes.count(Key(b))) return true;
+  if (b.ep != NO_SQUARE && EnPassantUsable(b, b.ep)) return false;
+  HashKey base = b.hash ^ b.castlings;
+  if (book.nodes.count(base ^ NO_SQUARE)) return true;
+  int row = b.side == WHITE ? 2 : 5;  // the square a double step of the side not to move passes
+  int forward = b.side == WHITE ? 8 : -8;
+  for (Square sq = row * 8; sq < row * 8 + 8; sq++) {
+    if (b.board[sq - forward] != NOPIECE || b.board[sq + forward] != (PAWN | (b.side ^ 1))) continue;
+    if (!EnPassantUsable(b, sq) && book.nodes.count(base ^ HashKey(sq))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void BookClear() {
@@ -37,7 +62,7 @@ int32_t SaturatedAdd(int32_t count, int64_t amount) {
 
 Move BookProbe(const Board& b, std::string& listing) {
   listing.clear();
-  if (book.nodes.find(Key(b)) == book.nodes.end()) return 0;
+  if (!KnownPosition(b)) return 0;
 
   Board& scratch = book.scratch;
   scratch = b;

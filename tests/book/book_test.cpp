@@ -40,7 +40,7 @@ TEST_F(BookTest, ListingSortsByCountWithTruncatedShares) {
       {{{"Nf3", 1}, {"d4", 2}, {"e4", 3}}, "e4 50%, d4 33%, Nf3 16%"},
       {{{"Nf3", 1}, {"e4", 3}}, "e4 75%, Nf3 25%"},
       {{{"d4", 1}, {"e4", 2}}, "e4 66%, d4 33%"},
-      {{{"e4", 1}, {"d4", 0}, {"c4", -3}}, "e4 100%"},  // only positive counts are offered
+      {{{"e4", 1}, {"d4", 0}, {"c4", -3}}, "e4 100%"},                 // only positive counts are offered
       {{{"e4", INT32_MAX}, {"d4", INT32_MAX / 2}}, "e4 66%, d4 33%"},  // shares of huge counts
   };
   for (const Case& c : CASES) {
@@ -169,6 +169,34 @@ TEST_F(BookTest, CastlingAndEnPassantBytesMakeDifferentNodes) {
     Board b;
     SetFEN(b, c.fen);
     EXPECT_EQ(book.nodes.count(Key(b)) == 1, c.known) << c.fen;
+  }
+}
+
+// Front ends write an en-passant square that no pawn can use, or leave it out; the book must find
+// the position either way, but not confuse it with one where the capture is possible.
+TEST_F(BookTest, UnusableEnPassantSquareDoesNotHideThePosition) {
+  SetInitial(book.scratch);
+  BookAddLine("e4 e6 d4 d5");
+  SetInitial(book.scratch);
+  BookAddLine("e4 d5 e5 f5 exf6");
+  struct Case {
+    const char* fen;
+    const char* listing;
+  };
+  const Case CASES[] = {
+      {"rnbqkbnr/pppp1ppp/4p3/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2", "d5 100%"},
+      {"rnbqkbnr/pppp1ppp/4p3/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq - 0 2", "d5 100%"},
+      {"rnbqkbnr/pppp1ppp/4p3/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq e3 0 2", "d5 100%"},
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "e6 50%, d5 50%"},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "exf6 100%"},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3", ""},  // the capture is no longer there
+  };
+  for (const Case& c : CASES) {
+    Board b;
+    ASSERT_TRUE(SetFEN(b, c.fen));
+    std::string listing;
+    BookProbe(b, listing);
+    EXPECT_EQ(listing, c.listing) << c.fen;
   }
 }
 

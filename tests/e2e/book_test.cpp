@@ -54,11 +54,14 @@ TEST(BookFile, ImportedBookIsTheSameOnEveryBuild) {
   }
 }
 
+std::string ShippedBook() {
+  return ReadBytes(std::filesystem::path(std::getenv("TARVIK_PROGRAM")).parent_path() / "book.bin");
+}
+
 // The book the build leaves beside the programs, in the working directory as a front end sets it.
 TEST(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
-  std::string shipped = std::filesystem::path(std::getenv("TARVIK_PROGRAM")).parent_path() / "book.bin";
-  std::string bytes = ReadBytes(shipped);
-  ASSERT_EQ(bytes.size(), 7596u * 12) << shipped;
+  std::string bytes = ShippedBook();
+  ASSERT_EQ(bytes.size(), 7596u * 12);
   EngineProcess engine;
   engine.WriteFile("book.bin", bytes);
   ASSERT_TRUE(engine.Start());
@@ -70,6 +73,24 @@ TEST(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
 
   listing = Exchange(engine, {"position startpos moves e2e4", "bk"});
   EXPECT_EQ(listing.rfind(" e5 51%, c5 19%, e6 10%, c6 5%, ", 0), 0u) << listing;
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// 1.e4 e6 2.d4 as a front end writes it: with the square the pawn passed, without it, and as moves.
+TEST(BookFile, ShippedBookFindsAPositionWhateverItsEnPassantField) {
+  EngineProcess engine;
+  engine.WriteFile("book.bin", ShippedBook());
+  ASSERT_TRUE(StartPiped(engine));
+  const char* const POSITIONS[] = {
+      "position startpos moves e2e4 e7e6 d2d4",
+      "position fen rnbqkbnr/pppp1ppp/4p3/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2",
+      "position fen rnbqkbnr/pppp1ppp/4p3/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq - 0 2",
+  };
+  for (const char* position : POSITIONS) {
+    std::string listing = Exchange(engine, {position, "bk"});
+    EXPECT_EQ(listing.rfind(" d5 9", 0), 0u) << position << "\n" << listing;
+  }
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
