@@ -16,7 +16,10 @@ void Out(const char* text);
 void LogText(const char* text, size_t length);  // the log only (input lines)
 void OutF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void MuteOutput(bool muted);  // the bench searches without printing
-void Highlight(bool on);      // bright white on a terminal; never reaches the log
+// Before the first output: on Windows reads the window's colours, which Highlight brightens and
+// every exit, Ctrl+C included, puts back.
+void StartConsole();
+void Highlight(bool on);  // bright text on a terminal; never reaches the log
 
 void UnbufferOutput();   // before any output, so every write reaches the front end at once
 void DetectInput();      // a terminal is a console, anything else a pipe (MODE_UCI)

@@ -22,8 +22,11 @@ void DetectInput() {
 void Highlight(bool on) {
   static const bool stdoutIsTerminal = isatty(1);
   if (!stdoutIsTerminal) return;
-  std::fputs(on ? "\x1b[1;37m" : "\x1b[0m", stdout);
+  // Off undoes only what on set (bold, white), so the terminal keeps its other attributes.
+  std::fputs(on ? "\x1b[1;37m" : "\x1b[22;39m", stdout);
 }
+
+void StartConsole() {}  // a terminal needs nothing read before the first output
 
 size_t ReadStandardInput(char* buffer, size_t size) {
   for (;;) {

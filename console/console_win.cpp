@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "console/console.h"
@@ -16,6 +17,20 @@ namespace {
 HANDLE stdinHandle = nullptr;
 bool stdinIsPipe = false;
 bool returnHeld = false;  // a CR that ended the last read, until we know whether LF follows
+
+// The window's own colours, read at start: highlighting brightens its text colour, and they are put
+// back at every exit, so a blue window stays blue.
+WORD windowAttributes = 0x07;
+bool windowIsConsole = false;
+
+void RestoreWindowColours() {
+  if (windowIsConsole) SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), windowAttributes);
+}
+
+BOOL WINAPI RestoreOnInterrupt(DWORD) {
+  RestoreWindowColours();
+  return FALSE;  // and on to the default handler, which ends the program
+}
 
 // Console reads above 64 kB fail on some Windows versions.
 constexpr DWORD CONSOLE_READ_LIMIT = 4096;
@@ -60,9 +75,19 @@ void DetectInput() {
   SetConsoleCtrlHandler(nullptr, TRUE);
 }
 
+void StartConsole() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return;  // no console
+  windowAttributes = info.wAttributes;
+  windowIsConsole = true;
+  std::atexit(RestoreWindowColours);
+  SetConsoleCtrlHandler(RestoreOnInterrupt, TRUE);
+}
+
 void Highlight(bool on) {
-  // Fails quietly when standard output is no console.
-  SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), on ? 0x0F : 0x07);
+  if (!windowIsConsole) return;
+  SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE),
+                          on ? windowAttributes | FOREGROUND_INTENSITY : windowAttributes);
 }
 
 size_t ReadStandardInput(char* buffer, size_t size) {

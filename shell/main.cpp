@@ -5,18 +5,19 @@
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "book/bookfiles.h"
+#include "console/console.h"
 #include "eval/evaluate.h"
 #include "search/searcher.h"
 #include "search/transtable.h"
 #include "shell/bench.h"
 #include "shell/commands.h"
 #include "shell/poll.h"
-#include "console/console.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 
 int main(int argc, char** argv) {
   UnbufferOutput();
+  StartConsole();
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return RunBench();
   LoadSettings("Tarvik.ini");
   if (GetSettingInt("WriteLog", 0) != 0) OpenLog("tarvik.log");

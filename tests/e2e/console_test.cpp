@@ -68,16 +68,37 @@ TEST(Console, HelpFitsOneScreen) {
   engine.Send("help");
   ASSERT_TRUE(engine.WaitFor("White(1): ", 10000, &help));
   EXPECT_LE(std::count(help.begin(), help.end(), '\n'), 23) << help;
-  for (const char* name : {"analyze", "bk", "board", "book", "epdtest", "eval", "fen", "force", "go",
-                           "isready", "limit", "list", "load", "mirror", "mt", "new", "perft", "ping",
-                           "position", "protover", "quit", "remove", "sd", "setboard", "setoption", "sn",
-                           "st", "time", "xboard", "uci", "undo", "level", "help"}) {
+  for (const char* name :
+       {"analyze",  "bk",       "board", "book",   "epdtest", "eval",     "fen",       "force", "go",
+        "isready",  "limit",    "list",  "load",   "mirror",  "mt",       "new",       "perft", "ping",
+        "position", "protover", "quit",  "remove", "sd",      "setboard", "setoption", "sn",    "st",
+        "time",     "xboard",   "uci",   "undo",   "level",   "help"}) {
     EXPECT_TRUE(std::regex_search(help, std::regex(std::string("(^|[ ,])") + name + "[ ,\n]"))) << name;
   }
   std::string again;
   engine.Send("h");
   ASSERT_TRUE(engine.WaitFor("White(1): ", 10000, &again));
   EXPECT_EQ(again, help);
+  engine.Send("q");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// The banner and the move are bright at a terminal; switching back undoes only bold and the
+// text colour, not every attribute the terminal had.
+TEST(Console, HighlightUndoesOnlyWhatItSet) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start(true));
+  std::string screen;
+  ASSERT_TRUE(engine.WaitFor("White(1): ", 10000, &screen));
+  engine.Send("sd 1");
+  engine.Send("go");
+  std::string game;
+  ASSERT_TRUE(engine.WaitFor("Black(1): ", 10000, &game));
+  screen += game;
+  EXPECT_NE(screen.find("\x1b[1;37m\nTarvik 9.0 XT (31-Dec-2011)\n\n\x1b[22;39m"), std::string::npos) << screen;
+  EXPECT_TRUE(std::regex_search(screen, std::regex("\x1b\\[1;37m\nmove [a-h][1-8][a-h][1-8]\n\n\x1b\\[22;39m")))
+      << screen;
+  EXPECT_EQ(screen.find("\x1b[0m"), std::string::npos) << screen;
   engine.Send("q");
   EXPECT_EQ(engine.WaitExit(), 0);
 }

@@ -25,6 +25,11 @@ foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
                        PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine
                        ENVIRONMENT "TARVIK_PROGRAM=${CMAKE_BINARY_DIR}/wine/${program}"
                        ENVIRONMENT_MODIFICATION "TARVIK_LINE_END=set:crlf")
+  # In a console window of grey on blue, at a terminal that wine makes the console (script gives one).
+  add_test(NAME ${program}.exe.Console.KeepsTheWindowColours
+           COMMAND script -qec "wine ${build}/tests/windows/colours.exe ${EXE}" /dev/null)
+  set_tests_properties(${program}.exe.Console.KeepsTheWindowColours PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine
+                       ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all")
 endforeach()
 
 # A short match under wine on the 64-bit program (the Linux one runs on the 32-bit program).
