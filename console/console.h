@@ -27,7 +27,8 @@ bool InputIsTerminal();  // a person types at standard input
 bool InputAvailable();   // never blocks; true at end of input too, so the reader sees it
 void IgnoreInput();      // from now on no input is ever available (the bench runs unattended)
 // Reads one line (at most INPUT_LINE_SIZE - 1 characters) into buffer without its line feed,
-// a CR LF ending read as LF. Copies it to the log. Returns false at end of input or on a read error.
+// a CR LF ending read as LF, a NUL byte as SUB (0x1A). Copies it to the log. Returns false at end
+// of input or on a read error.
 bool ReadInputLine(char* buffer);
 bool InputClosed();  // end of standard input has been reached
 

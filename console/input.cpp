@@ -49,7 +49,9 @@ bool ReadInputLine(char* buffer) {
   while (!complete && length < INPUT_LINE_SIZE - 1) {
     if (inputStart == inputEnd && !FillInput()) break;
     char c = inputBuffer[inputStart++];
-    buffer[length++] = c;
+    // A NUL would end the text early and pass the rest off as the whole line; SUB keeps the byte
+    // a control character, which no command has.
+    buffer[length++] = c == '\0' ? '\x1a' : c;
     complete = c == '\n';
   }
   buffer[length] = 0;

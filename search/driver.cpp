@@ -58,18 +58,36 @@ void StartSearch(SearchMode mode, const Board& game, const SearchLimits& limits)
 void HoldUntilStopped() {
   Searcher& s = searcher;
   if (s.inputHook == nullptr) return;
-  s.holding = true;
   while (!s.stopRequested) {
     s.inputHook();
     if (!s.stopRequested) SleepMs(HOLD_POLL_MS);
   }
-  s.holding = false;
 }
 
 bool IsSearchMove(Move mv) {
   const std::vector<Move>& moves = searcher.limits.searchMoves;
   return moves.empty() || std::find(moves.begin(), moves.end(), mv) != moves.end();
 }
+
+// A search stopped inside its first iteration has no finished line: it plays the best root move
+// that iteration completed, else the one it was searching, else the first legal one.
+Move MoveWithoutLine() {
+  Searcher& s = searcher;
+  if (!s.pv[0].empty()) return s.pv[0][0];
+  if (s.rootMove != 0) return s.rootMove;
+  MoveList& list = s.moveLists[0];
+  GenAllMoves(list, s.board);
+  for (int i = 0; i < list.size; i++) {
+    Move mv = list.moves[i].mv;
+    if (IsSearchMove(mv) && MakeMove(s.board, mv)) {
+      UnmakeMove(s.board);
+      return mv;
+    }
+  }
+  return 0;
+}
+
+Move MoveToPlay() { return searcher.bestLine.empty() ? MoveWithoutLine() : searcher.bestLine[0]; }
 
 void Announce(Move mv) {
   char text[8];
@@ -153,13 +171,13 @@ void Think(Board& game, SearchLimits& limits) {
       }
       return false;  // on a stop the next iteration still begins and ends at once: node counts rely on it
     });
-    best = s.bestLine.empty() ? 0 : s.bestLine[0];
+    best = MoveToPlay();
     if (s.iterDepth >= MAX_PLY && best != 0 && !limits.infinite) s.stopRequested = true;
     limits = s.limits;  // with the time a failed window bought
   }
   if (limits.infinite) {
     HoldUntilStopped();
-    best = s.bestLine.empty() ? 0 : s.bestLine[0];
+    best = MoveToPlay();
   }
 
   // Announce and play

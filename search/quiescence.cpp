@@ -1,16 +1,32 @@
 #include "search/quiescence.h"
 
+#include <algorithm>
+
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/searcher.h"
 
-// The limits stop nothing before the first iteration has left a move to play.
+namespace {
+
+// Before the first iteration has left a move to play, the limits stop it only past these floors:
+// an ordinary position finishes its first iteration far below both, so it keeps its depth-1 move
+// even under a nearly spent clock, while one whose capture search explodes (a dozen queens) still
+// answers in time.
+constexpr int64_t FIRST_ITERATION_MS = 10;
+constexpr uint64_t FIRST_ITERATION_NODES = 100000;
+
+}  // namespace
+
 void NodeChecks() {
   Searcher& s = searcher;
   if (s.strengthLimited) ThrottleStrength();
-  if (!s.bestLine.empty() && (s.searchMode == SEARCH_THINK || s.searchMode == SEARCH_EPDTEST)) {
-    if (s.limits.hardMs != 0 && ElapsedMs() >= s.limits.hardMs) s.stopRequested = true;
-    if (s.limits.nodeLimit != 0 && s.nodes >= s.limits.nodeLimit) s.stopRequested = true;
+  if (s.searchMode == SEARCH_THINK || s.searchMode == SEARCH_EPDTEST) {
+    const SearchLimits& limits = s.limits;
+    bool first = s.bestLine.empty();
+    int64_t hardMs = first ? std::max<int64_t>(limits.hardMs, FIRST_ITERATION_MS) : limits.hardMs;
+    uint64_t nodeLimit = first ? std::max(limits.nodeLimit, FIRST_ITERATION_NODES) : limits.nodeLimit;
+    if (limits.hardMs != 0 && ElapsedMs() >= hardMs) s.stopRequested = true;
+    if (limits.nodeLimit != 0 && s.nodes >= nodeLimit) s.stopRequested = true;
   }
   if ((s.nodes & 8191) == 0 && s.inputHook != nullptr) s.inputHook();
 }

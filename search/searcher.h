@@ -54,7 +54,6 @@ struct Searcher {
   // Looks at the input every 8192 nodes; the shell installs its poll at start-up.
   void (*inputHook)() = nullptr;
   std::vector<Move> bestLine;  // its first move is the move to play
-  bool holding = false;        // nothing is left to search and the answer waits: input is read meanwhile
 
   // Set by BeginSearch for each search.
   SearchMode searchMode = SEARCH_IDLE;

@@ -183,6 +183,14 @@ void ReportIllegalMove(const char* line) {
   OutF("Illegal move: %.*s\n", int(std::strcspn(line, " ")), line);
 }
 
+// The line as a message may show it: control bytes as '?'.
+std::string ShownText(const char* line) {
+  std::string text = line;
+  for (char& c : text)
+    if (IsControlByte(c)) c = '?';
+  return text;
+}
+
 }  // namespace
 
 bool SetGamePosition(const char* fen) {
@@ -202,6 +210,10 @@ bool SetGamePosition(const char* fen) {
 }
 
 void HandleCommandLine(const char* line) {
+  if (!IsCommandText(line)) {
+    if (protocolMode == MODE_CONSOLE) OutF("Unknown command: %s\n", ShownText(line).c_str());
+    return;
+  }
   if (Move move = MoveFromText(line, gameBoard)) {
     if (!MakeMove(gameBoard, move)) {
       ReportIllegalMove(line);

@@ -103,10 +103,10 @@ void PollEpdTest(const char* line) {
 }  // namespace
 
 void PollInput() {
-  // Until the search has a move to play, input waits unread (a search that only waits for its
-  // stop reads on); once a stop is asked for, the rest waits for the command loop (a front end
-  // sends "stop" and its next commands together).
-  if ((searcher.bestLine.empty() && !searcher.holding) || searcher.stopRequested) return;
+  // Read from the first node on: a search stopped before its first iteration ends still has a
+  // move to play. Once a stop is asked for, the rest waits for the command loop (a front end sends
+  // "stop" and its next commands together).
+  if (searcher.stopRequested) return;
   if (!InputAvailable()) return;
   char line[INPUT_LINE_SIZE];
   if (InputClosed() || !ReadInputLine(line)) {
@@ -115,6 +115,7 @@ void PollInput() {
     if (!HasLimit(searcher.limits)) searcher.stopRequested = true;
     return;
   }
+  if (!IsCommandText(line)) return;
   switch (searcher.searchMode) {
     case SEARCH_ANALYZE:
       PollAnalyze(line);

@@ -16,13 +16,16 @@
 
 namespace {
 
-// Plays the words from index first on; the first word that is no move of the position ends the list.
-// A move that would leave the king in check is refused and the next word is still tried.
+// Plays the words from index first on. The first word that is no legal move of the position ends
+// the list, named in one line: the position is the one before it, never one the front end did not
+// mean.
 void PlayMoves(const std::vector<std::string>& words, size_t first) {
   for (size_t i = first; i < words.size(); ++i) {
-    Move move = MoveFromText(words[i].c_str(), gameBoard);
-    if (!move) return;
-    MakeMove(gameBoard, move);
+    const char* word = words[i].c_str();
+    Move move = LooksLikeMove(word) ? MoveFromText(word, gameBoard) : 0;
+    if (move && MakeMove(gameBoard, move)) continue;
+    OutF("%sIllegal move, the position before it is kept: %s\n", protocolMode == MODE_UCI ? "info string " : "", word);
+    return;
   }
 }
 
@@ -92,7 +95,8 @@ void ReadGoParameters(const char* line) {
   std::vector<std::string> words = SplitWords(line);
   bool white = gameBoard.side == WHITE;
   bool infinite = false, bounded = false;  // bounded: a time or node word replaced the old limits
-  int clockMs = -1, movesToGo = 0, depth = 0, mate = 0;
+  bool clocked = false;  // a clock of the side to move came, whatever its value: 0 or less answers at once
+  int clockMs = 0, movesToGo = 0, depth = 0, mate = 0;
   std::vector<Move> searchMoves;
   for (size_t i = 1; i < words.size(); ++i) {
     const std::string& word = words[i];
@@ -120,10 +124,10 @@ void ReadGoParameters(const char* line) {
         SetMoveTime(searchLimits, value);
       }
       bounded = true;
-      clockMs = -1;  // the last time or node word wins
+      clocked = false;  // the last time or node word wins
     } else if ((word == "wtime" && white) || (word == "btime" && !white)) {
       clockMs = value;
-      bounded = true;
+      clocked = bounded = true;
     } else if ((word == "winc" && white) || (word == "binc" && !white)) {
       searchLimits.incrementMs = value;
     } else if (word == "movestogo") {
@@ -140,7 +144,7 @@ void ReadGoParameters(const char* line) {
   }
 
   // The clock is divided once the whole line is read, with this line's increment.
-  if (clockMs >= 0) SetClock(searchLimits, clockMs, movesToGo);
+  if (clocked) SetClock(searchLimits, clockMs, movesToGo);
   if (infinite) {
     SetLimits(searchLimits, 0, 0, 0, 0, 0);
     searchLimits.infinite = true;

@@ -6,6 +6,12 @@
 
 #include "console/console.h"
 
+bool IsCommandText(const char* line) {
+  for (const char* c = line; *c; c++)
+    if (IsControlByte(*c)) return false;
+  return true;
+}
+
 bool IsCommand(const char* line, const char* name, int minLength) {
   size_t word = std::strcspn(line, " ");
   if (word > INPUT_LINE_SIZE - 1) word = INPUT_LINE_SIZE - 1;

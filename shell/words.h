@@ -5,6 +5,14 @@
 #include <string>
 #include <vector>
 
+// Text a person or a front end could have meant has no control byte but the tab. A line with one (a
+// NUL read as SUB, binary junk, a terminal's escape sequence) is no command, nor part of one.
+inline bool IsControlByte(char c) {
+  unsigned char byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t') || byte == 0x7f;
+}
+bool IsCommandText(const char* line);
+
 // The first word of line is a prefix of name at least minLength characters long.
 bool IsCommand(const char* line, const char* name, int minLength);
 

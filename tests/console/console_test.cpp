@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
 
@@ -14,8 +15,8 @@ TEST(ConsoleInput, LinesThatArriveTogetherStayAvailable) {
   close(fds[0]);
   EXPECT_FALSE(InputAvailable());
 
-  const char* text = "first\nsecond\r\n\nlast without end";
-  ASSERT_EQ(write(fds[1], text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+  const std::string text("first\nsecond\r\n\nnul\0byte\nlast without end", 40);
+  ASSERT_EQ(write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
   EXPECT_TRUE(InputAvailable());
 
   char line[INPUT_LINE_SIZE];
@@ -26,6 +27,10 @@ TEST(ConsoleInput, LinesThatArriveTogetherStayAvailable) {
   EXPECT_STREQ(line, "second");
   ASSERT_TRUE(ReadInputLine(line));
   EXPECT_STREQ(line, "");
+  ASSERT_TRUE(ReadInputLine(line));
+  EXPECT_STREQ(line,
+               "nul\x1a"
+               "byte");  // the whole line, its NUL a control byte still
   close(fds[1]);
   ASSERT_TRUE(ReadInputLine(line));
   EXPECT_STREQ(line, "last without end");

@@ -56,8 +56,9 @@ TEST(Uci, PositionEdgeCases) {
     const char* output = "";
   } cases[] = {
       {"position startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
-      {"position startpos e2e4 e7e5", START},
-      {"position startpos moves e2e4 xyz e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
+      {"position startpos e2e4 e7e5", START, "info string Illegal move, the position before it is kept: e7e5\n"},
+      {"position startpos moves e2e4 xyz e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3",
+       "info string Illegal move, the position before it is kept: xyz\n"},
       {"position fen 8/8/8/4k3/8/8/8/4K2R w K - 0 1", "8/8/8/4k3/8/8/8/4K2R w K -"},
       {"position fen 8/8/8/4k3/8/8/8/4K2R w K - 0 1 moves e1g1 e5d5", "8/8/8/3k4/8/8/8/5RK1 w - -"},
       {"position fen", "8/8/8/3k4/8/8/8/5RK1 w - -",  // too short for a FEN: nothing changes

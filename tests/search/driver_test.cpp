@@ -272,4 +272,40 @@ TEST_F(DriverTest, InputHookRunsEvery8192NodesAndMayStop) {
   searcher.inputHook = nullptr;
 }
 
+// Twelve queens trading in the capture search: the first iteration takes hours, so each limit (and
+// the input) must cut it and still leave a legal move to play.
+TEST_F(DriverTest, ExplodingFirstIterationEndsByItsLimitWithALegalMove) {
+  static int polls;
+  struct Case {
+    const char* what;
+    int hardMs;
+    uint64_t nodeLimit;
+    bool stopAtFirstPoll;
+  } cases[] = {
+      {"time", 100, 0, false},
+      {"nodes", 0, 1000, false},
+      {"input", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    for (ProtocolMode mode : {MODE_CONSOLE, MODE_UCI}) {
+      protocolMode = mode;
+      polls = 0;
+      searcher.inputHook = c.stopAtFirstPoll ? +[] { searcher.stopRequested = ++polls == 1; } : nullptr;
+      Board game;
+      SetFEN(game, "6rk/6bn/8/QQQQQQQQ/qqqqqqqq/Q6q/NB6/KR6 w - - 0 1");
+      SetLimits(limits, c.hardMs, 0, c.nodeLimit, c.hardMs, c.hardMs);
+      int64_t start = NowMs();
+      std::string output = ThinkOutput(game);
+      EXPECT_LT(NowMs() - start, 5000) << c.what;
+      ASSERT_EQ(game.undo.size(), 1u) << c.what << ": a legal move is played\n" << output;
+      char text[8];
+      std::string played = MoveToText(game.undo.back().mv, text);
+      EXPECT_TRUE(output.ends_with((mode == MODE_UCI ? "\nbestmove " + played + "\n" : "\nmove " + played + "\n\n")))
+          << c.what << "\n"
+          << output;
+    }
+  }
+  searcher.inputHook = nullptr;
+}
+
 }  // namespace

@@ -130,6 +130,29 @@ TEST_F(CommandsTest, RefusedMoveStartsNoSearch) {
   EXPECT_EQ(GameFen(), "4k3/4r3/8/8/8/8/4B3/4K3 w - -");
 }
 
+// A line with a control byte (a NUL arrives as SUB) is no command in any mode, nor part of one:
+// nothing runs, the position stays, and only the console says so.
+TEST_F(CommandsTest, LinesWithControlBytesAreUnknownCommands) {
+  struct Case {
+    const char* line;
+    const char* console;
+  } cases[] = {
+      {"go\x1anow", "Unknown command: go?now\n"},
+      {"e2e4\x1a", "Unknown command: e2e4?\n"},
+      {"position startpos moves e2e4 \x01\x02", "Unknown command: position startpos moves e2e4 ??\n"},
+      {"setboard 8/8/8/8/8/8/8/K6k w - - 0 1\x1b[A", "Unknown command: setboard 8/8/8/8/8/8/8/K6k w - - 0 1?[A\n"},
+      {"quit\x7f", "Unknown command: quit?\n"},
+      {"\x1a", "Unknown command: ?\n"},
+  };
+  for (const Case& c : cases) {
+    for (ProtocolMode mode : {MODE_CONSOLE, MODE_XBOARD, MODE_UCI}) {
+      protocolMode = mode;
+      EXPECT_EQ(Run({c.line}), mode == MODE_CONSOLE ? c.console : "") << c.line;
+      EXPECT_EQ(GameFen(), START) << c.line;
+    }
+  }
+}
+
 TEST_F(CommandsTest, QuitEndsWithStatusZero) {
   EXPECT_EXIT(HandleCommandLine("q"), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(HandleCommandLine("quit now"), testing::ExitedWithCode(0), "");

@@ -83,6 +83,10 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
       {SEARCH_EPDTEST, "new", true, {}, ""},
       {SEARCH_EPDTEST, "isready", false, {}, ""},
       {SEARCH_EPDTEST, "stop", false, {}, ""},
+      // A line with a control byte is dropped, whatever it begins with.
+      {SEARCH_THINK, "stop\x1a", false, {}, ""},
+      {SEARCH_THINK, "isready \x01", false, {}, ""},
+      {SEARCH_ANALYZE, "e2e4\x1a", false, {}, ""},
   };
   for (const Case& c : cases) {
     searcher.stopRequested = false;
@@ -140,15 +144,13 @@ TEST_F(PollTest, FrontEndCommandsWithdrawTheMove) {
   }
 }
 
-// Before the search has a move, and once it has been told to stop, input stays unread for the
-// command loop: a front end's "stop" is often followed at once by its next commands.
-TEST_F(PollTest, InputWaitsWithoutAMoveOrAfterAStop) {
+// Input is read before the search has a move too (it may never finish its first iteration); once
+// the search has been told to stop, input stays unread for the command loop: a front end's "stop"
+// is often followed at once by its next commands.
+TEST_F(PollTest, InputIsReadBeforeAMoveAndWaitsAfterAStop) {
   Send("exit");
   searcher.searchMode = SEARCH_ANALYZE;
   searcher.bestLine.clear();
-  PollInput();
-  EXPECT_FALSE(searcher.stopRequested);
-  searcher.bestLine = {1};
   PollInput();
   EXPECT_TRUE(searcher.stopRequested);
   Send("e2e4");

@@ -100,30 +100,35 @@ TEST_F(UciTest, HashResizesSilentlyInUciMode) {
   EXPECT_EQ(searcher.table.count, 43690);
 }
 
+// The first word that is no legal move ends the list, named in one line; the moves before it stay.
 TEST_F(UciTest, PositionWordRules) {
   const char* kings = "8/8/8/8/8/8/8/K6k w - - 0 1";
   const char* pinned = "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1";
+  const std::string refused = "info string Illegal move, the position before it is kept: ";
   struct Case {
     const char* line;
-    std::string fen;
+    std::string fen, output;
   } cases[] = {
-      {"position startpos", START},
-      {"position startpos moves e2e4 e7e5", FenAfter(INITIAL_FEN, {"e2e4", "e7e5"})},
-      {"position startpos e2e4 e7e5", START},  // e2e4 is taken for the word "moves"
-      {"position startpos moves e2e4 xyz e7e5", FenAfter(INITIAL_FEN, {"e2e4"})},
-      {"position   startpos   moves  e2e4", FenAfter(INITIAL_FEN, {"e2e4"})},
-      {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", FenAfter(kings, {})},
-      {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1b1 h1g1", FenAfter(kings, {"a1b1", "h1g1"})},
-      // A refused move (the bishop is pinned) leaves the board alone and the next word is still tried.
-      {"position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3 e1d1", FenAfter(pinned, {"e1d1"})},
+      {"position startpos", START, ""},
+      {"position startpos moves e2e4 e7e5", FenAfter(INITIAL_FEN, {"e2e4", "e7e5"}), ""},
+      {"position startpos e2e4 e7e5", START, refused + "e7e5\n"},  // e2e4 is taken for the word "moves"
+      {"position startpos moves e2e4 xyz e7e5", FenAfter(INITIAL_FEN, {"e2e4"}), refused + "xyz\n"},
+      {"position startpos moves e2e4 e7e5x g1f3", FenAfter(INITIAL_FEN, {"e2e4"}), refused + "e7e5x\n"},
+      {"position startpos moves e2e4 e2e4", FenAfter(INITIAL_FEN, {"e2e4"}), refused + "e2e4\n"},
+      {"position   startpos   moves  e2e4", FenAfter(INITIAL_FEN, {"e2e4"}), ""},
+      {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", FenAfter(kings, {}), ""},
+      {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1b1 h1g1", FenAfter(kings, {"a1b1", "h1g1"}), ""},
+      // The bishop is pinned: the king move after it is not played either.
+      {"position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3 e1d1", FenAfter(pinned, {}), refused + "e2d3\n"},
   };
   for (const Case& c : cases) {
     SetUp();
-    EXPECT_EQ(Run({c.line}), "") << c.line;
+    protocolMode = MODE_UCI;
+    EXPECT_EQ(Run({c.line}), c.output) << c.line;
     EXPECT_EQ(GameFen(), c.fen) << c.line;
   }
   SetUp();
-  EXPECT_EQ(Run({"position startpos moves e2e4 e7e5"}), "");
+  EXPECT_EQ(Run({"position startpos moves e2e4 e7e5 e1e3"}), "Illegal move, the position before it is kept: e1e3\n");
   EXPECT_EQ(gameBoard.ply, 2);
 }
 
@@ -189,6 +194,10 @@ TEST_F(UciTest, GoParametersSetLimits) {
       {INITIAL_FEN, "go nodes -5", 0, 0, 1, 0, 0, 0, 0},
       {INITIAL_FEN, "go movetime 0", 0, 0, 1, 0, 0, 0, 0},
       {INITIAL_FEN, "go mate 0", 0, 0, 1, 0, 0, 0, 0},
+      // A spent clock answers at once; the limits of the go before are gone.
+      {INITIAL_FEN, "go wtime -10 btime 5000", 0, 1, 1, 0, 1, 1, 0},
+      {INITIAL_FEN, "go wtime 0 btime 5000", 0, 1, 1, 0, 1, 1, 0},
+      {"8/8/8/8/8/8/8/K6k b - - 0 1", "go wtime -10 btime 5000", 0, 5000, 0, 0, 250, 125, 0},
   };
   for (const Case& c : cases) {
     SetUp();
