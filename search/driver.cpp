@@ -149,7 +149,7 @@ void Think(Board& game, SearchLimits& limits) {
 
   // Opening book first, unless the front end wants to see the position searched
   std::string listing;
-  Move best = limits.infinite || !limits.searchMoves.empty() ? 0 : BookProbe(game, listing);
+  Move best = !s.useBook || limits.infinite || !limits.searchMoves.empty() ? 0 : BookProbe(game, listing);
   if (best != 0) {
     if (protocolMode != MODE_UCI) OutF(" 0 0 0 0      (%s)\n", listing.c_str());
     s.stopRequested = true;

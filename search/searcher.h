@@ -51,6 +51,7 @@ struct Searcher {
   int32_t npsLimit = 0;
   int32_t aspirationWidth = 100;
   int32_t moveOverheadMs = MOVE_OVERHEAD_MS;
+  bool useBook = true;  // Think plays a book move where it has one
   // Looks at the input every 8192 nodes; the shell installs its poll at start-up.
   void (*inputHook)() = nullptr;
   std::vector<Move> bestLine;  // its first move is the move to play

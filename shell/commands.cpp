@@ -11,6 +11,7 @@
 #include "shell/bookcmds.h"
 #include "shell/devcmds.h"
 #include "shell/help.h"
+#include "shell/options.h"
 #include "shell/testcmds.h"
 #include "shell/uci.h"
 #include "shell/version.h"
@@ -86,9 +87,12 @@ void CmdPing(const char* line) {
 
 void CmdPosition(const char* line) { PositionCommand(line); }
 
+// The options follow on lines of their own; done=1 comes last, once the front end knows them all.
 void CmdProtover(const char*) {
   OutF("\nfeature myname=\"%s\"", VERSION_STRING);
-  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n");
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1\n");
+  PrintXboardOptionFeatures();
+  Out("feature done=1\n\n");
 }
 
 void CmdQuit(const char*) { QuitProgram(); }
@@ -135,6 +139,22 @@ void CmdLevel(const char* line) {
 
 void CmdHelp(const char*) { HelpCommand(); }
 
+// xboard's memory N (megabytes, all of them the table's), cores N (the thread count, where the
+// engine has one), option NAME=VALUE; egtpath is taken by the tablebases.
+void CmdMemory(const char* line) {
+  std::string word;
+  if (SecondWord(line, word)) SetOption(*FindOption("Hash"), word);
+}
+
+void CmdCores(const char* line) {
+  std::string word;
+  const OptionRow* threads = FindOption("Threads");
+  if (threads && SecondWord(line, word)) SetOption(*threads, word);
+}
+
+void CmdOption(const char* line) { XboardOptionLine(line); }
+void CmdEgtPath(const char*) {}
+
 struct Command {
   const char* name;
   int minLength;
@@ -162,6 +182,8 @@ const Command COMMANDS[] = {
     {"undo", 1, CmdUndo},
     // Later additions, whole words only, so no earlier abbreviation changes.
     {"level", 5, CmdLevel},      {"help", 1, CmdHelp},
+    {"memory", 6, CmdMemory},    {"cores", 5, CmdCores},
+    {"option", 6, CmdOption},    {"egtpath", 7, CmdEgtPath},
 };
 
 // The next line, from the queue first, else from standard input. False at end of input.

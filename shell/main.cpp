@@ -8,9 +8,9 @@
 #include "console/console.h"
 #include "eval/evaluate.h"
 #include "search/searcher.h"
-#include "search/transtable.h"
 #include "shell/bench.h"
 #include "shell/commands.h"
+#include "shell/options.h"
 #include "shell/poll.h"
 #include "shell/settings.h"
 #include "shell/version.h"
@@ -21,10 +21,6 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return RunBench();
   LoadSettings("Tarvik.ini");
   if (GetSettingInt("WriteLog", 0) != 0) OpenLog("tarvik.log");
-  searcher.strengthLimited = GetSettingInt("UCI_LimitStrength", 0) != 0;
-  SetStrengthElo(GetSettingInt("UCI_Elo", 2500));
-  SetKnps(GetSettingInt("LimitKNPS", 9999));
-  SetMoveOverhead(GetSettingInt("MoveOverhead", MOVE_OVERHEAD_MS));
 
   Highlight(true);
   OutF("\n%s (%s)\n\n", VERSION_STRING, RELEASE_DATE);
@@ -33,7 +29,7 @@ int main(int argc, char** argv) {
   DetectInput();
   InitBitboards();
   InitHashKeys();
-  Resize(searcher.table, GetSettingDouble("HashMB", 32));
+  ApplySettings();  // the options from Tarvik.ini: sizes the table
   BookStartup();
   RandSeed(static_cast<uint32_t>(std::time(nullptr)));
   SetInitial(gameBoard);

@@ -6,15 +6,10 @@
 #include "search/searcher.h"
 #include "shell/commands.h"
 #include "shell/devcmds.h"
+#include "shell/options.h"
 #include "shell/words.h"
 
 namespace {
-
-// "setoption name MultiPV value N": the only option a running search takes.
-void ChangeMultiPv(const char* line) {
-  std::vector<std::string> words = SplitWords(line);
-  if (words.size() >= 5 && words[2] == "MultiPV") searcher.multiPV = ReadInt(words[4]);
-}
 
 // "." asks for "stat01: time nodes depth movesLeft moves currentMove" of the running iteration.
 void PrintAnalysisStatus() {
@@ -50,7 +45,7 @@ void PollAnalyze(const char* line) {
   } else if (IsCommand(line, "setboard", 8)) {
     RestartAnalysis({line});
   } else if (IsCommand(line, "setoption", 8)) {
-    ChangeMultiPv(line);
+    SetOptionLine(line, true);
   } else if (IsCommand(line, "undo", 4) || IsCommand(line, "remove", 6)) {
     // "remove" queues "undo" as well: one move back, then analysis again.
     RestartAnalysis({"undo"});
@@ -84,7 +79,7 @@ void PollThink(const char* line) {
   } else if (IsCommand(line, "result", 6)) {
     WithdrawMove(nullptr);
   } else if (IsCommand(line, "setoption", 8)) {
-    ChangeMultiPv(line);
+    SetOptionLine(line, true);
   } else if (IsCommand(line, "ping", 4)) {
     pendingCommands.push_back(line);  // answered after the move, as the protocol wants
   }

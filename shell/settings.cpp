@@ -1,10 +1,10 @@
 #include "shell/settings.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "shell/words.h"
 
@@ -12,48 +12,125 @@ Settings settings;
 
 namespace {
 
-void CopyCut(char* target, const char* source) {
-  std::strncpy(target, source, 256);
-  target[256] = 0;
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += char(code);
+  } else if (code < 0x800) {
+    out += char(0xC0 | (code >> 6));
+    out += char(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += char(0xE0 | (code >> 12));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  } else {
+    out += char(0xF0 | (code >> 18));
+    out += char(0x80 | ((code >> 12) & 0x3F));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  }
 }
 
-const SettingEntry* FindSetting(const char* key) {
-  for (int i = 0; i < settings.count; i++)
-    if (std::strcmp(settings.entries[i].key, key) == 0) return &settings.entries[i];
-  return nullptr;
+// Windows editors and shells save text as UTF-16 with a mark; the keys are ASCII either way.
+std::string FromUtf16(const std::string& bytes, bool bigEndian) {
+  std::string out;
+  auto unit = [&](size_t i) {
+    unsigned a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+    return bigEndian ? a << 8 | b : b << 8 | a;
+  };
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    unsigned code = unit(i);
+    if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size()) {
+      unsigned low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    AppendUtf8(out, code);
+  }
+  return out;
+}
+
+std::string Decoded(const std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0) return FromUtf16(bytes, false);
+  if (bytes.compare(0, 2, "\xFE\xFF") == 0) return FromUtf16(bytes, true);
+  return bytes;
+}
+
+// The whole file; false when it is no regular file (a FIFO would block start-up) or cannot be read.
+bool ReadWholeFile(const char* path, std::string& bytes) {
+  struct stat info;
+  if (stat(path, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) {
+    settings.problems.push_back(std::string(path) + " is not a regular file; it is not read");
+    return false;
+  }
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) settings.problems.push_back(std::string(path) + " cannot be read; it is not used");
+  return !failed;
+}
+
+// False once the store is full: the rest of the file is not read.
+bool AddLine(const char* path, const std::string& line, int number) {
+  std::vector<std::string> words = SplitWords(line.c_str());
+  if (words.empty()) return true;
+  std::string where = std::string(path) + " line " + std::to_string(number) + ": ";
+  if (words.size() == 1) {
+    settings.problems.push_back(where + words[0] + " has no value");
+    return true;
+  }
+  if (settings.count == MAX_SETTINGS) {
+    settings.problems.push_back(where + "more than " + std::to_string(MAX_SETTINGS) + " entries; the rest is not read");
+    return false;
+  }
+  SettingEntry& entry = settings.entries[settings.count++];
+  entry.key = words[0];
+  entry.value = words[1];
+  size_t start = line.find_first_not_of(' ', line.find(words[0]) + words[0].size());
+  entry.text = line.substr(start, line.find_last_not_of(' ') + 1 - start);
+  entry.line = number;
+  return true;
 }
 
 }  // namespace
 
 void LoadSettings(const char* path) {
   settings.count = 0;
-  FILE* file = std::fopen(path, "r");
-  if (!file) return;
-  char line[513];
-  while (std::fgets(line, sizeof line, file)) {
-    size_t length = std::strlen(line);
-    if (length > 0 && line[length - 1] == '\n') line[length - 1] = 0;
-    std::vector<std::string> words = SplitWords(line);
-    if (words.empty()) continue;
-    // A file with more entries than the store holds keeps its first ones.
-    if (settings.count == MAX_SETTINGS) continue;
-    SettingEntry& entry = settings.entries[settings.count];
-    CopyCut(entry.key, words[0].c_str());
-    entry.value[0] = 0;
-    if (words.size() > 1) {
-      CopyCut(entry.value, words[1].c_str());
-      settings.count++;
-    }
+  settings.problems.clear();
+  settings.path = path;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return;
+  std::string text = Decoded(bytes);
+  int number = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!AddLine(path, line, ++number)) break;
+    start = end + 1;
   }
-  std::fclose(file);
+}
+
+const SettingEntry* FindSetting(const char* key) {
+  for (int i = 0; i < settings.count; i++)
+    if (settings.entries[i].key == key) return &settings.entries[i];
+  return nullptr;
 }
 
 int GetSettingInt(const char* key, int defaultValue) {
   const SettingEntry* entry = FindSetting(key);
-  return entry ? std::atoi(entry->value) : defaultValue;
+  return entry ? std::atoi(entry->value.c_str()) : defaultValue;
 }
 
 double GetSettingDouble(const char* key, double defaultValue) {
   const SettingEntry* entry = FindSetting(key);
-  return entry ? std::atof(entry->value) : defaultValue;
+  return entry ? std::atof(entry->value.c_str()) : defaultValue;
 }

@@ -1,20 +1,29 @@
 // Tarvik.ini: key and value per line, read once at start-up.
 #pragma once
+#include <string>
+#include <vector>
 
 struct SettingEntry {
-  char key[257];
-  char value[257];
+  std::string key;
+  std::string value;  // the second word
+  std::string text;   // the line after the key, for values with spaces
+  int line = 0;       // its line number in the file
 };
 
 constexpr int MAX_SETTINGS = 256;
 
 struct Settings {
   SettingEntry entries[MAX_SETTINGS];
-  int count;
+  int count = 0;
+  std::string path;  // the file's name, for the messages
+  // What the file held that is no entry, one line each, said once the protocol is known.
+  std::vector<std::string> problems;
 };
 
 extern Settings settings;
 
+// Lines of any length; a UTF-8 byte-order mark is skipped, UTF-16 with its mark is read as well.
 void LoadSettings(const char* path);
 int GetSettingInt(const char* key, int defaultValue);
 double GetSettingDouble(const char* key, double defaultValue);
+const SettingEntry* FindSetting(const char* key);  // the first entry of the key; nullptr for none

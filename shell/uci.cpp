@@ -1,15 +1,13 @@
 #include "shell/uci.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "search/searcher.h"
-#include "search/transtable.h"
 #include "shell/commands.h"
-#include "shell/settings.h"
+#include "shell/options.h"
 #include "console/console.h"
 #include "shell/version.h"
 #include "shell/words.h"
@@ -31,10 +29,6 @@ void PlayMoves(const std::vector<std::string>& words, size_t first) {
 
 constexpr int MATE_DEPTH_MARGIN = 3;
 
-int Clamp(double value, int low, int high) {
-  return int(std::clamp(std::round(value), double(low), double(high)));
-}
-
 }  // namespace
 
 void UciCommand() {
@@ -43,40 +37,12 @@ void UciCommand() {
   Out(VERSION_STRING);
   Out("\n");
   Out("id author Orvanel\n");
-  // The defaults are what start-up put in force, so a front end that sends them back changes nothing.
-  OutF("option name Hash type spin default %d min 1 max 1024\n", Clamp(GetSettingDouble("HashMB", 32), 1, 1024));
-  Out("option name MultiPV type spin default 1 min 1 max 64\n");
-  bool limited = GetSettingInt("UCI_LimitStrength", 0) != 0 || GetSettingInt("LimitKNPS", 9999) != 9999;
-  OutF("option name UCI_LimitStrength type check default %s\n", limited ? "true" : "false");
-  OutF("option name UCI_Elo type spin default %d min 1200 max 2500\n",
-       Clamp(GetSettingInt("UCI_Elo", 2500), 1200, 2500));
-  OutF("option name LimitKNPS type spin default %d min 1 max 9999\n",
-       Clamp(GetSettingInt("LimitKNPS", 9999), 1, 9999));
-  OutF("option name Move Overhead type spin default %d min 0 max %d\n",
-       Clamp(GetSettingInt("MoveOverhead", MOVE_OVERHEAD_MS), 0, MAX_MOVE_OVERHEAD_MS), MAX_MOVE_OVERHEAD_MS);
+  // The defaults are what is in force, so a front end that sends them back changes nothing.
+  PrintUciOptions();
   Out("uciok\n");
 }
 
-void SetOptionCommand(const char* line) {
-  // setoption name N value V: the words "name" and "value" are not checked.
-  std::vector<std::string> words = SplitWords(line);
-  if (words.size() < 5) return;
-  const std::string& name = words[2];
-  const std::string& value = words[4];
-  if (name == "Move" && words[3] == "Overhead") {
-    if (words.size() >= 6) SetMoveOverhead(ReadInt(words[5]));
-  } else if (name == "MultiPV") {
-    searcher.multiPV = ReadInt(value);
-  } else if (name == "Hash") {
-    Resize(searcher.table, ReadDouble(value));
-  } else if (name == "UCI_LimitStrength") {
-    searcher.strengthLimited = !(value == "false" || value == "0");
-  } else if (name == "UCI_Elo") {
-    SetStrengthElo(ReadInt(value));
-  } else if (name == "LimitKNPS") {
-    SetKnps(ReadInt(value));
-  }
-}
+void SetOptionCommand(const char* line) { SetOptionLine(line); }
 
 void PositionCommand(const char* line) {
   std::vector<std::string> words = SplitWords(line);

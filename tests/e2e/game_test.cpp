@@ -11,9 +11,7 @@ TEST(Game, SelfPlayThroughXboardHasOnlyLegalMoves) {
   EngineProcess player, checker;
   ASSERT_TRUE(StartPiped(player));
   ASSERT_TRUE(StartPiped(checker));
-  const std::string FEATURES =
-      "\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n";
-  ASSERT_EQ(Exchange(player, {"xboard", "protover 2"}), FEATURES);
+  ASSERT_TRUE(IsFeatureReply(Exchange(player, {"xboard", "protover 2"})));
   Exchange(player, {"new"});
   Exchange(checker, {"xboard", "new", "force"});
 

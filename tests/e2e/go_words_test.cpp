@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -114,22 +115,19 @@ TEST(UciGo, OptionDefaultsAreTheValuesInForce) {
     std::vector<std::string> options;
   } cases[] = {
       {"",
-       {"option name Hash type spin default 32 min 1 max 1024",
-        "option name MultiPV type spin default 1 min 1 max 64",
+       {"option name Hash type spin default 32 min 1 max 1024", "option name MultiPV type spin default 1 min 1 max 64",
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2500 min 1200 max 2500",
         "option name LimitKNPS type spin default 9999 min 1 max 9999",
         "option name Move Overhead type spin default 30 min 0 max 5000"}},
       {"HashMB 8\nUCI_Elo 1700\nUCI_LimitStrength 1\nMoveOverhead 100\n",
-       {"option name Hash type spin default 8 min 1 max 1024",
-        "option name MultiPV type spin default 1 min 1 max 64",
+       {"option name Hash type spin default 8 min 1 max 1024", "option name MultiPV type spin default 1 min 1 max 64",
         "option name UCI_LimitStrength type check default true",
         "option name UCI_Elo type spin default 1700 min 1200 max 2500",
         "option name LimitKNPS type spin default 9999 min 1 max 9999",
         "option name Move Overhead type spin default 100 min 0 max 5000"}},
       {"LimitKNPS 300\nUCI_Elo 9000\n",
-       {"option name Hash type spin default 32 min 1 max 1024",
-        "option name MultiPV type spin default 1 min 1 max 64",
+       {"option name Hash type spin default 32 min 1 max 1024", "option name MultiPV type spin default 1 min 1 max 64",
         "option name UCI_LimitStrength type check default true",
         "option name UCI_Elo type spin default 2500 min 1200 max 2500",
         "option name LimitKNPS type spin default 300 min 1 max 9999",
@@ -143,6 +141,7 @@ TEST(UciGo, OptionDefaultsAreTheValuesInForce) {
     std::vector<std::string> options;
     static const std::regex option("^option [^\n]*", std::regex::multiline);
     for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) options.push_back(it->str());
-    EXPECT_EQ(options, c.options) << c.ini;
+    for (const std::string& line : c.options)
+      EXPECT_NE(std::find(options.begin(), options.end(), line), options.end()) << c.ini << "\n" << line;
   }
 }

@@ -4,9 +4,7 @@
 #include <regex>
 #include <thread>
 
-bool StartPiped(EngineProcess& engine) {
-  return engine.Start() && Exchange(engine, {}) != "<no pong>";
-}
+bool StartPiped(EngineProcess& engine) { return engine.Start() && Exchange(engine, {}) != "<no pong>"; }
 
 std::string Exchange(EngineProcess& engine, const std::vector<std::string>& lines, int timeoutMs) {
   for (const std::string& line : lines) engine.Send(line);
@@ -14,6 +12,11 @@ std::string Exchange(EngineProcess& engine, const std::vector<std::string>& line
   std::string before;
   if (!engine.WaitFor("pong 990\n", timeoutMs, &before)) return "<no pong>";
   return before;
+}
+
+bool IsFeatureReply(const std::string& text) {
+  static const std::regex reply("\nfeature myname=\"Tarvik 9.0 XT\" [^\n]*\n(feature [^\n]*\n)*feature done=1\n\n");
+  return std::regex_match(text, reply);
 }
 
 std::string Fen(EngineProcess& engine) {

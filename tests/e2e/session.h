@@ -12,6 +12,9 @@ bool StartPiped(EngineProcess& engine);
 // when the engine did not answer in time.
 std::string Exchange(EngineProcess& engine, const std::vector<std::string>& lines, int timeoutMs = 10000);
 
+// The answer to "protover 2": feature lines only, the first naming the engine, done=1 last.
+bool IsFeatureReply(const std::string& text);
+
 // The engine's FEN of its game position (the four fields).
 std::string Fen(EngineProcess& engine);
 

@@ -41,6 +41,9 @@ TEST(Uci, HandshakeAndReady) {
             "option name UCI_Elo type spin default 2500 min 1200 max 2500\n"
             "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
+            "option name OwnBook type check default true\n"
+            "option name UCI_AnalyseMode type check default false\n"
+            "option name Clear Hash type button\n"
             "uciok\n");
   EXPECT_EQ(Exchange(engine, {"setoption name Hash value 4", "ucinewgame", "isready"}), "readyok\n");
   engine.Send("quit");

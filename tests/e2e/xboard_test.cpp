@@ -6,13 +6,24 @@
 
 namespace {
 
+// The options on lines of their own, each with its type, default and range; done=1 last.
 const char* FEATURES =
-    "\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n";
+    "\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1\n"
+    "feature option=\"Hash -spin 32 1 1024\"\n"
+    "feature option=\"MultiPV -spin 1 1 64\"\n"
+    "feature option=\"UCI_LimitStrength -check 0\"\n"
+    "feature option=\"UCI_Elo -spin 2500 1200 2500\"\n"
+    "feature option=\"LimitKNPS -spin 9999 1 9999\"\n"
+    "feature option=\"Move Overhead -spin 30 0 5000\"\n"
+    "feature option=\"OwnBook -check 1\"\n"
+    "feature option=\"UCI_AnalyseMode -check 0\"\n"
+    "feature option=\"Clear Hash -button\"\n"
+    "feature done=1\n\n";
 const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // Starts a piped engine and switches it to xboard mode, as a front end does.
 bool StartXboard(EngineProcess& engine) {
-  return StartPiped(engine) && Exchange(engine, {"xboard", "protover 2"}) == FEATURES;
+  return StartPiped(engine) && IsFeatureReply(Exchange(engine, {"xboard", "protover 2"}));
 }
 
 }  // namespace
@@ -27,8 +38,7 @@ TEST(Xboard, HandshakeAndForceSession) {
   } steps[] = {
       {{"xboard"}, ""},
       {{"protover 2"}, FEATURES},
-      {{"new", "force", "e2e4", "e7e5", "fen"},
-       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6\n\n"},
+      {{"new", "force", "e2e4", "e7e5", "fen"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6\n\n"},
       {{"undo", "fen"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n\n"},
       {{"e7e5", "g1f3", "remove", "fen"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n\n"},
       {{"setboard 8/8/8/4k3/8/8/8/4K2R w K - 0 1", "fen"}, "8/8/8/4k3/8/8/8/4K2R w K -\n\n"},
@@ -129,8 +139,8 @@ TEST(Xboard, FastGameStaysWithinTheClock) {
   long long left[2] = {2000, 2000};
   for (int ply = 0; ply < 40; ++ply) {
     int side = ply % 2;
-    Exchange(engine, {"force", "time " + std::to_string(left[side] / 10),
-                      "otim " + std::to_string(left[1 - side] / 10)});
+    Exchange(engine,
+             {"force", "time " + std::to_string(left[side] / 10), "otim " + std::to_string(left[1 - side] / 10)});
     long long start = NowMillis();
     engine.Send("go");
     int which;
@@ -214,7 +224,8 @@ TEST(Xboard, AnalysisServesItsCommands) {
   ASSERT_FALSE(engine.WaitForLine("pong 5").empty());
   engine.Send(".");
   std::string status = engine.WaitForLine("stat01: ");
-  EXPECT_TRUE(std::regex_match(status, std::regex("stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20 [a-hNBRQKx1-8O-]+"))) << status;
+  EXPECT_TRUE(std::regex_match(status, std::regex("stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20 [a-hNBRQKx1-8O-]+")))
+      << status;
   engine.Send("hint");
   EXPECT_TRUE(std::regex_match(engine.WaitForLine("Hint: "), std::regex("Hint: [a-h][1-8][a-h][1-8]")));
   engine.Send("bk");

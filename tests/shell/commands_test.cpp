@@ -18,8 +18,6 @@ TEST_F(CommandsTest, OutputOfLines) {
   } cases[] = {
       {MODE_CONSOLE, {"ping 42"}, "pong 42\n"},
       {MODE_XBOARD, {"ping"}, "pong\n"},
-      {MODE_XBOARD, {"protover 2"},
-       "\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n"},
       {MODE_CONSOLE, {"isready"}, "readyok\n"},
       {MODE_CONSOLE, {"pin"}, "Unknown command: pin\n"},
       {MODE_CONSOLE, {"se"}, "Unknown command: se\n"},
@@ -35,6 +33,16 @@ TEST_F(CommandsTest, OutputOfLines) {
     protocolMode = c.mode;
     EXPECT_EQ(Run(c.lines), c.expected) << *c.lines.begin();
   }
+  // The feature reply: the engine's features, a line per option, done=1 last.
+  protocolMode = MODE_XBOARD;
+  std::string features = Run({"protover 2"});
+  EXPECT_EQ(features.rfind("\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
+                           "memory=1\nfeature option=\"Hash -spin ",
+                           0),
+            0u)
+      << features;
+  EXPECT_NE(features.find("\nfeature option=\"Clear Hash -button\"\nfeature done=1\n\n"), std::string::npos)
+      << features;
 }
 
 TEST_F(CommandsTest, ListNeedsThreeLetters) {

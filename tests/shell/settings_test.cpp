@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,15 +9,26 @@
 
 namespace {
 
+// One name per process: the 32-bit and 64-bit runs share this folder.
+std::string SettingsName() { return "settings_test_" + std::to_string(getpid()) + ".ini"; }
+
 void LoadText(const std::string& text) {
-  // One name per process: the 32-bit and 64-bit runs share this folder.
-  std::string name = "settings_test_" + std::to_string(getpid()) + ".ini";
-  const char* path = name.c_str();
-  FILE* file = std::fopen(path, "w");
-  std::fputs(text.c_str(), file);
+  std::string name = SettingsName();
+  FILE* file = std::fopen(name.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), file);
   std::fclose(file);
-  LoadSettings(path);
-  std::remove(path);
+  LoadSettings(name.c_str());
+  std::remove(name.c_str());
+}
+
+// The text as UTF-16 with its byte-order mark, as Windows tools save it.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    char high = char(unit >> 8), low = char(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -42,18 +54,69 @@ TEST(Settings, KeysValuesAndWordRules) {
   EXPECT_EQ(GetSettingInt("hashmb", 0), 16);               // keys are case-sensitive
   EXPECT_EQ(GetSettingInt("HashMB\t99", -1), -1);          // a tab is no separator: one word, no entry
   EXPECT_EQ(GetSettingInt("lonely", -1), -1);
-  EXPECT_EQ(GetSettingInt("UCI_LimitStrength", 7), 0);      // words read as 0
+  EXPECT_EQ(GetSettingInt("UCI_LimitStrength", 7), 0);  // words read as 0
   EXPECT_EQ(GetSettingInt("UCI_Elo", 2500), 1800);
-  EXPECT_DOUBLE_EQ(GetSettingDouble("Half", 32), 0.5);      // last line without a line feed
+  EXPECT_DOUBLE_EQ(GetSettingDouble("Half", 32), 0.5);  // last line without a line feed
 }
 
 TEST(Settings, LongLinesAndManyEntriesStayInBounds) {
   std::string text(300, 'k');
-  text += " 5\n";  // a key longer than the store is cut to 256 characters
+  text += " 5\n";  // a line of any length is read whole
   for (int i = 0; i < 300; i++) text += "Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
   LoadText(text);
   EXPECT_EQ(settings.count, MAX_SETTINGS);
-  EXPECT_EQ(std::string(settings.entries[0].key).size(), 256u);
+  EXPECT_EQ(settings.entries[0].key.size(), 300u);
   EXPECT_EQ(GetSettingInt("Key0", -1), 0);
-  EXPECT_EQ(GetSettingInt("Key299", -1), -1);  // beyond the store: dropped, nothing overwritten
+  EXPECT_EQ(GetSettingInt("Key299", -1), -1);  // beyond the store: dropped, nothing overwritten, said once
+  ASSERT_EQ(settings.problems.size(), 1u);
+  EXPECT_EQ(settings.problems[0],
+            std::string(SettingsName()) + " line 257: more than 256 entries; the rest is not read");
+}
+
+// Byte-order marks, Windows line ends and UTF-16 files give the same entries as plain text.
+TEST(Settings, EncodingsAndLineEnds) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"plain", "HashMB 64\nUCI_Elo 1800\n"},
+      {"UTF-8 mark", "\xEF\xBB\xBFHashMB 64\nUCI_Elo 1800\n"},
+      {"CR LF", "HashMB 64\r\nUCI_Elo 1800\r\n"},
+      {"UTF-16 LE", Utf16(u"HashMB 64\r\nUCI_Elo 1800\r\n", false)},
+      {"UTF-16 BE", Utf16(u"HashMB 64\nUCI_Elo 1800", true)},
+  };
+  for (const Case& c : cases) {
+    LoadText(c.bytes);
+    EXPECT_EQ(settings.count, 2) << c.what;
+    EXPECT_EQ(settings.entries[0].key, "HashMB") << c.what;
+    EXPECT_EQ(settings.entries[0].value, "64") << c.what;
+    EXPECT_EQ(GetSettingInt("UCI_Elo", 0), 1800) << c.what;
+    EXPECT_TRUE(settings.problems.empty()) << c.what;
+  }
+  LoadText(Utf16(u"SyzygyPath C:\\Tafeln \u00fc\U0001F600", false));  // beyond ASCII: UTF-8
+  EXPECT_EQ(settings.entries[0].text, "C:\\Tafeln \xC3\xBC\xF0\x9F\x98\x80");
+}
+
+// A value is the second word; the whole rest of the line is kept for values with spaces, however long.
+TEST(Settings, LineNumbersAndWholeText) {
+  std::string path(5000, 'p');
+  LoadText("\n  Path  " + path + " and more  \nlonely\nHashMB 8");
+  ASSERT_EQ(settings.count, 2);
+  EXPECT_EQ(settings.entries[0].line, 2);
+  EXPECT_EQ(settings.entries[0].value, path);
+  EXPECT_EQ(settings.entries[0].text, path + " and more");
+  EXPECT_EQ(settings.entries[1].line, 4);
+  ASSERT_EQ(settings.problems.size(), 1u);
+  EXPECT_EQ(settings.problems[0], SettingsName() + " line 3: lonely has no value");
+}
+
+// A directory or a FIFO is no settings file: it is named, never waited on.
+TEST(Settings, OnlyRegularFilesAreRead) {
+  std::string name = SettingsName();
+  ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+  LoadSettings(name.c_str());
+  std::remove(name.c_str());
+  EXPECT_EQ(settings.count, 0);
+  ASSERT_EQ(settings.problems.size(), 1u);
+  EXPECT_EQ(settings.problems[0], name + " is not a regular file; it is not read");
 }

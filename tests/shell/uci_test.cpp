@@ -2,6 +2,8 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "shell/options.h"
+#include "shell/settings.h"
 #include "shell/uci.h"
 #include "shell_fixture.h"
 
@@ -21,6 +23,8 @@ std::string FenAfter(const char* fen, std::vector<const char*> moves) {
 }  // namespace
 
 TEST_F(UciTest, IdentificationListsTheOptionsAndSwitchesMode) {
+  LoadSettings("no/such/Tarvik.ini");
+  ApplySettings();  // what start-up puts in force without a settings file
   EXPECT_EQ(Run({"uci"}),
             "id name Tarvik 9.0 XT\n"
             "id author Orvanel\n"
@@ -30,30 +34,49 @@ TEST_F(UciTest, IdentificationListsTheOptionsAndSwitchesMode) {
             "option name UCI_Elo type spin default 2500 min 1200 max 2500\n"
             "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
+            "option name OwnBook type check default true\n"
+            "option name UCI_AnalyseMode type check default false\n"
+            "option name Clear Hash type button\n"
             "uciok\n");
   EXPECT_EQ(protocolMode, MODE_UCI);
   EXPECT_EQ(Run({"isready"}), "readyok\n");
 }
 
+// Names in any case, several words long; values of the option's type and range, else one line and
+// the old value stays.
 TEST_F(UciTest, SetOptionWordRules) {
   struct Case {
     const char* line;
     int multiPV;
     bool strengthLimited;
     int npsLimit;
+    const char* output = "";
   } cases[] = {
       {"setoption name MultiPV value 3", 3, false, 7},
       {"setoptio x MultiPV y 5", 5, false, 7},  // the words name and value are not checked
       {"setoption name MultiPV value", 1, false, 7},
       {"setoption name MultiPV", 1, false, 7},
       {"setoption", 1, false, 7},
-      {"setoption name multipv value 3", 1, false, 7},
-      {"setoption name MultiPV value 100", 100, false, 7},
+      {"setoption name multipv value 3", 3, false, 7},
+      {"setoption name MULTIPV value 64", 64, false, 7},
+      {"setoption name MultiPV value 100", 1, false, 7,
+       "info string MultiPV: 100 is not a whole number from 1 to 64; MultiPV stays 1\n"},
+      {"setoption name MultiPV value 2x", 1, false, 7,
+       "info string MultiPV: 2x is not a whole number from 1 to 64; MultiPV stays 1\n"},
+      {"setoption name MultiPV value 99999999999999999999", 1, false, 7,
+       "info string MultiPV: 99999999999999999999 is not a whole number from 1 to 64; MultiPV stays 1\n"},
+      {"setoption name MultiPVs value 3", 1, false, 7, "info string No such option: MultiPVs\n"},
       {"setoption name UCI_LimitStrength value true", 1, true, 7},
-      {"setoption name UCI_LimitStrength value False", 1, true, 7},
+      {"setoption name uci_limitstrength value TRUE", 1, true, 7},
       {"setoption name UCI_LimitStrength value 1", 1, true, 7},
+      {"setoption name UCI_LimitStrength value yes", 1, false, 7,
+       "info string UCI_LimitStrength: yes is not true or false; UCI_LimitStrength stays false\n"},
       {"setoption name UCI_Elo value 2100", 1, false, 200000},
+      {"setoption name UCI_Elo value -99999", 1, false, 7,
+       "info string UCI_Elo: -99999 is not a whole number from 1200 to 2500; UCI_Elo stays 2500\n"},
       {"setoption name LimitKNPS value 9999", 1, false, 7},
+      {"setoption name LimitKNPS value 0", 1, false, 7,
+       "info string LimitKNPS: 0 is not a whole number from 1 to 9999; LimitKNPS stays 9999\n"},
       {"setoption name LimitKNPS value 50", 1, true, 50000},
   };
   for (const Case& c : cases) {
@@ -61,34 +84,40 @@ TEST_F(UciTest, SetOptionWordRules) {
     protocolMode = MODE_UCI;
     searcher.strengthLimited = false;
     searcher.npsLimit = 7;
-    EXPECT_EQ(Run({c.line}), "") << c.line;
+    EXPECT_EQ(Run({c.line}), c.output) << c.line;
     EXPECT_EQ(searcher.multiPV, c.multiPV) << c.line;
     EXPECT_EQ(searcher.strengthLimited, c.strengthLimited) << c.line;
     EXPECT_EQ(searcher.npsLimit, c.npsLimit) << c.line;
+    Run({"setoption name UCI_Elo value 2500"});
   }
-  for (const char* off : {"false", "0"}) {
+  for (const char* off : {"false", "0", "False"}) {
     searcher.strengthLimited = true;
     Run({(std::string("setoption name UCI_LimitStrength value ") + off).c_str()});
     EXPECT_FALSE(searcher.strengthLimited) << off;
   }
 }
 
-// The option's name is two words; its value is kept within the announced range.
+// The option's name is two words; a value outside the announced range is refused.
 TEST_F(UciTest, MoveOverheadOption) {
   struct Case {
     const char* line;
     int overheadMs;
+    const char* output = "";
   } cases[] = {
       {"setoption name Move Overhead value 80", 80},
-      {"setoption name Move Overhead value -5", 0},
-      {"setoption name Move Overhead value 99999", 5000},
+      {"setoption name move overhead value 80", 80},
+      {"setoption name Move Overhead value -5", 7,
+       "info string Move Overhead: -5 is not a whole number from 0 to 5000; Move Overhead stays 7\n"},
+      {"setoption name Move Overhead value 99999", 7,
+       "info string Move Overhead: 99999 is not a whole number from 0 to 5000; Move Overhead stays 7\n"},
       {"setoption name Move Overhead value", 7},
       {"setoption name Move Overhead", 7},
-      {"setoption name Move Overheads value 80", 7},
+      {"setoption name Move Overheads value 80", 7, "info string No such option: Move Overheads\n"},
   };
   for (const Case& c : cases) {
+    protocolMode = MODE_UCI;
     searcher.moveOverheadMs = 7;
-    EXPECT_EQ(Run({c.line}), "") << c.line;
+    EXPECT_EQ(Run({c.line}), c.output) << c.line;
     EXPECT_EQ(searcher.moveOverheadMs, c.overheadMs) << c.line;
   }
   searcher.moveOverheadMs = MOVE_OVERHEAD_MS;
@@ -98,6 +127,11 @@ TEST_F(UciTest, HashResizesSilentlyInUciMode) {
   protocolMode = MODE_UCI;
   EXPECT_EQ(Run({"setoption name Hash value 1"}), "");
   EXPECT_EQ(searcher.table.count, 43690);
+  for (const char* bad : {"0", "-5", "1e308", "nan", "99999999", "1025", "junk"}) {
+    EXPECT_EQ(Run({(std::string("setoption name Hash value ") + bad).c_str()}),
+              std::string("info string Hash: ") + bad + " is not a whole number from 1 to 1024; Hash stays 1\n");
+    EXPECT_EQ(searcher.table.count, 43690) << bad;
+  }
 }
 
 // The first word that is no legal move ends the list, named in one line; the moves before it stay.
