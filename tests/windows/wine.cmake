@@ -37,3 +37,12 @@ add_test(NAME tarvik64.exe.Match.ShortAgainstPeers
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/match/short_match.sh ${CMAKE_BINARY_DIR}/wine/tarvik64)
 set_tests_properties(tarvik64.exe.Match.ShortAgainstPeers PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RUN_SERIAL ON
                      FIXTURES_REQUIRED wine)
+
+# The package a Windows user unzips, played from an empty folder with both programs, book included.
+find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+add_dependencies(e2e_tests windows_package)
+add_test(NAME wine.Package.PlaysFromAnEmptyFolder
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/package_test.sh ${WINDOWS_PACKAGE}
+                 ${CMAKE_BINARY_DIR}/windows-x86_64/tests/windows/relay.exe ${MINGW_OBJDUMP})
+set_tests_properties(wine.Package.PlaysFromAnEmptyFolder PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine
+                     ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all")
