@@ -198,3 +198,10 @@ bool IsPlayablePosition(const Board& b) {
   }
   return true;
 }
+
+bool SetPlayablePosition(Board& b, const char* fen) {
+  Board position;
+  if (!SetFEN(position, fen) || !IsPlayablePosition(position)) return false;
+  b = position;
+  return true;
+}

@@ -85,3 +85,5 @@ bool IsDrawByMaterial(const Board& b);
 // One king a side, the side not to move not in check, no pawn on the first or last rank: what a
 // front end may set up. SetFEN itself takes any board, for tests and tools.
 bool IsPlayablePosition(const Board& b);
+// SetFEN of a playable position; any other text leaves the board as it was.
+bool SetPlayablePosition(Board& b, const char* fen);

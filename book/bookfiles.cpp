@@ -11,11 +11,11 @@
 #include "board/notation.h"
 #include "book/book.h"
 #include "console/console.h"
+#include "console/files.h"
 
 namespace {
 
-constexpr size_t RECORD_SIZE = 12;   // 8-byte key, 4-byte count, both little-endian
-constexpr int TEXT_LINE_SIZE = 256;  // book.txt lines; longer ones continue as lines of their own
+constexpr size_t RECORD_SIZE = 12;  // 8-byte key, 4-byte count, both little-endian
 
 int NodeCount() { return int(book.nodes.size()); }
 
@@ -66,26 +66,35 @@ std::filesystem::path SaveTarget(const char* path) {
 void BookStartup() {
   BookClear();
   if (BookLoadBin("book.bin")) return;
-  FILE* file = std::fopen("book.txt", "r");
+  std::string why;
+  FILE* file = OpenRegularFile("book.txt", false, why);
   if (!file) {
-    // A front end may read "not found" in its engine's first words as a failed start.
-    Out(InputIsTerminal() ? "book.txt not found\n" : "no book.txt: playing without an opening book\n");
+    if (!why.empty())
+      OutF("can't open book.txt%s\n", why.c_str());
+    else  // A front end may read "not found" in its engine's first words as a failed start.
+      Out(InputIsTerminal() ? "book.txt not found\n" : "no book.txt: playing without an opening book\n");
     return;
   }
   OutF("reading book.txt...\n");
-  char line[TEXT_LINE_SIZE];
-  while (std::fgets(line, sizeof line, file)) {
+  std::string line;
+  LineRead read;
+  for (int number = 1; (read = ReadFileLine(file, line)) != LINE_END; ++number) {
+    if (read == LINE_TOO_LONG) {
+      OutF("book.txt: line %d is longer than %d characters, skipped\n", number, MAX_LINE_LENGTH);
+      continue;
+    }
     SetInitial(book.scratch);
-    BookAddLine(line);
+    BookAddLine(line.c_str());
   }
   std::fclose(file);
   OutF("book.txt: %d nodes\n", NodeCount());
 }
 
 bool BookLoadBin(const char* path) {
-  FILE* file = std::fopen(path, "rb");
+  std::string why;
+  FILE* file = OpenRegularFile(path, true, why);
   if (!file) {
-    OutF("can't open %s\n", path);
+    OutF("can't open %s%s\n", path, why.c_str());
     return false;
   }
   unsigned char record[RECORD_SIZE];

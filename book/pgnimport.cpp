@@ -9,6 +9,7 @@
 #include "book/book.h"
 #include "book/pgnreader.h"
 #include "console/console.h"
+#include "console/files.h"
 
 namespace {
 
@@ -217,9 +218,10 @@ void Report(const Import& im) {
 
 bool BookImportPgn(const char* path, int maxPly, bool countWhite, bool countBlack) {
   if (*path == 0) return false;
-  FILE* file = std::fopen(path, "rb");
+  std::string why;
+  FILE* file = OpenRegularFile(path, true, why);
   if (!file) {
-    std::printf("can't open %s\n", path);
+    std::printf("can't open %s%s\n", path, why.c_str());
     return false;
   }
   OutF("maxPly = %d\n", maxPly);

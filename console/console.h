@@ -3,13 +3,16 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 enum ProtocolMode { MODE_CONSOLE = 0, MODE_XBOARD = 1, MODE_UCI = 2 };
 
 extern ProtocolMode protocolMode;
 extern FILE* logFile;  // nullptr when logging is off
 
-constexpr int INPUT_LINE_SIZE = 4096;
+// Lines of input and of text files are read whole up to this length; a longer one is refused, never split.
+constexpr int MAX_LINE_LENGTH = 1 << 20;
+enum LineRead { LINE_END = 0, LINE_OK, LINE_TOO_LONG };
 
 bool OpenLog(const char* path);  // append mode; false when it cannot be opened
 void Out(const char* text);
@@ -26,10 +29,13 @@ void DetectInput();      // a terminal is a console, anything else a pipe (MODE_
 bool InputIsTerminal();  // a person types at standard input
 bool InputAvailable();   // never blocks; true at end of input too, so the reader sees it
 void IgnoreInput();      // from now on no input is ever available (the bench runs unattended)
-// Reads one line (at most INPUT_LINE_SIZE - 1 characters) into buffer without its line feed,
-// a CR LF ending read as LF, a NUL byte as SUB (0x1A). Copies it to the log. Returns false at end
-// of input or on a read error.
-bool ReadInputLine(char* buffer);
+// Reads one whole line without its line end (LF or CR LF), a NUL byte read as SUB (0x1A), and
+// copies it to the log. LINE_END at end
+// of input or on a read error; LINE_TOO_LONG for a line over MAX_LINE_LENGTH, read to its end and
+// refused with one message in the words of the protocol.
+LineRead ReadInputLine(std::string& line);
+// The same for a text file, without the log or a message: the caller names the file and the line.
+LineRead ReadFileLine(FILE* file, std::string& line);
 bool InputClosed();  // end of standard input has been reached
 
 void SleepMs(int ms);

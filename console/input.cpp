@@ -1,5 +1,6 @@
 // The input buffer over standard input, the same on every platform: lines that arrived together
 // are seen as waiting even though the pipe itself has nothing more to read.
+#include <algorithm>
 #include <cstring>
 
 #include "console/console.h"
@@ -43,24 +44,81 @@ bool InputAvailable() {
 
 bool InputClosed() { return inputEnded && inputStart == inputEnd; }
 
-bool ReadInputLine(char* buffer) {
-  size_t length = 0;
-  bool complete = false;
-  while (!complete && length < INPUT_LINE_SIZE - 1) {
+namespace {
+
+// Once a line ends, what the longest line may still need: its CR LF.
+constexpr size_t KEPT_LENGTH = MAX_LINE_LENGTH + 2;
+
+// A line end is dropped, and the CR of a CR LF with it.
+void DropLineEnd(std::string& line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+void ReportLongLine() {
+  if (protocolMode == MODE_UCI)
+    OutF("info string input line longer than %d characters, ignored\n", MAX_LINE_LENGTH);
+  else if (protocolMode == MODE_XBOARD)
+    OutF("Error (line longer than %d characters): ignored\n", MAX_LINE_LENGTH);
+  else
+    OutF("Input line longer than %d characters, ignored\n", MAX_LINE_LENGTH);
+}
+
+}  // namespace
+
+LineRead ReadInputLine(std::string& line) {
+  line.clear();
+  bool complete = false, cut = false, any = false;
+  while (!complete) {
     if (inputStart == inputEnd && !FillInput()) break;
-    char c = inputBuffer[inputStart++];
+    any = true;
+    const char* begin = inputBuffer + inputStart;
+    size_t available = inputEnd - inputStart;
+    const char* end = static_cast<const char*>(std::memchr(begin, '\n', available));
+    size_t taken = end ? size_t(end - begin) + 1 : available;
+    complete = end != nullptr;
+    size_t kept = std::min(taken, KEPT_LENGTH - std::min(line.size(), KEPT_LENGTH));
+    cut = cut || kept < taken;
+    size_t old = line.size();
+    line.append(begin, kept);
     // A NUL would end the text early and pass the rest off as the whole line; SUB keeps the byte
     // a control character, which no command has.
-    buffer[length++] = c == '\0' ? '\x1a' : c;
-    complete = c == '\n';
+    std::replace(line.begin() + old, line.end(), '\0', '\x1a');
+    inputStart += taken;
   }
-  buffer[length] = 0;
-  if (length == 0) return false;
-  LogText(buffer, length);
-  // A line too long for the buffer arrives in pieces; only a real line end is dropped.
-  if (complete) {
-    buffer[--length] = 0;
-    if (length > 0 && buffer[length - 1] == '\r') buffer[--length] = 0;
+  if (!any) return LINE_END;
+  if (cut) {
+    // What the log keeps of a refused line is its start, on a line of its own.
+    LogText(line.data(), MAX_LINE_LENGTH);
+    LogText("\n", 1);
+  } else {
+    LogText(line.data(), line.size());
   }
-  return true;
+  DropLineEnd(line);
+  if (cut || line.size() > size_t(MAX_LINE_LENGTH)) {
+    line.clear();
+    ReportLongLine();
+    return LINE_TOO_LONG;
+  }
+  return LINE_OK;
+}
+
+LineRead ReadFileLine(FILE* file, std::string& line) {
+  line.clear();
+  bool cut = false, any = false;
+  for (int c; (c = std::getc(file)) != EOF;) {
+    any = true;
+    if (line.size() < KEPT_LENGTH)
+      line += char(c);
+    else
+      cut = true;
+    if (c == '\n') break;
+  }
+  if (!any) return LINE_END;
+  DropLineEnd(line);
+  if (cut || line.size() > size_t(MAX_LINE_LENGTH)) {
+    line.clear();
+    return LINE_TOO_LONG;
+  }
+  return LINE_OK;
 }

@@ -1,8 +1,14 @@
-// What each platform file gives the shared input buffer of input.cpp.
+// What each platform file gives the shared parts: the input buffer of input.cpp and files.cpp.
 #pragma once
 #include <cstddef>
+#include <cstdio>
+#include <string>
 
 // Blocks until standard input yields bytes; their count, or 0 at end of input or on a read error.
 size_t ReadStandardInput(char* buffer, size_t size);
 // Never blocks: whether standard input itself has something to read (or has ended).
 bool StandardInputWaiting();
+
+// What the two sides of the file layer share: the file, or nullptr with why ": empty" after closing it.
+// The first byte is looked at, not the size, which some regular files (/proc) do not report.
+FILE* CheckNotEmpty(FILE* file, std::string& why);

@@ -187,16 +187,18 @@ const Command COMMANDS[] = {
 };
 
 // The next line, from the queue first, else from standard input. False at end of input.
-bool NextLine(char* line) {
+bool NextLine(std::string& line) {
   if (!pendingCommands.empty()) {
-    std::strncpy(line, pendingCommands.front().c_str(), INPUT_LINE_SIZE - 1);
-    line[INPUT_LINE_SIZE - 1] = '\0';
+    line = std::move(pendingCommands.front());
     pendingCommands.pop_front();
     return true;
   }
   if (protocolMode == MODE_CONSOLE)
     OutF("%s(%d): ", gameBoard.side == WHITE ? "White" : "Black", gameBoard.ply / 2 + 1);
-  return ReadInputLine(line);
+  LineRead read;
+  while ((read = ReadInputLine(line)) == LINE_TOO_LONG) {
+  }
+  return read == LINE_OK;
 }
 
 // A front end that hears nothing back takes its move as made, so an attempted move is answered.
@@ -216,11 +218,7 @@ std::string ShownText(const char* line) {
 }  // namespace
 
 bool SetGamePosition(const char* fen) {
-  Board position;
-  if (SetFEN(position, fen) && IsPlayablePosition(position)) {
-    gameBoard = position;
-    return true;
-  }
+  if (SetPlayablePosition(gameBoard, fen)) return true;
   if (protocolMode == MODE_XBOARD) {
     Out("tellusererror Illegal position\n");
   } else if (protocolMode == MODE_UCI) {
@@ -258,9 +256,9 @@ void HandleCommandLine(const char* line) {
 }
 
 void CommandLoop() {
-  static char line[INPUT_LINE_SIZE];
+  std::string line;
   Out("\n");
   // End of input (the front end closed the pipe) or a read error ends the program normally.
-  while (NextLine(line)) HandleCommandLine(line);
+  while (NextLine(line)) HandleCommandLine(line.c_str());
   QuitProgram();
 }

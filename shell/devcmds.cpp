@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "board/makemove.h"
 #include "board/notation.h"
 #include "board/perft.h"
 #include "console/console.h"
+#include "console/files.h"
 #include "eval/selfcheck.h"
+#include "shell/commands.h"
+#include "shell/testcmds.h"
 #include "shell/words.h"
 
 void PerftCommand(const char* line, const Board& game, Board& work, MoveList* lists) {
@@ -41,8 +45,11 @@ void Perft(const Board& game, int depth, Board& work, MoveList* lists) {
     total += n;
     OutF(" %s - %" PRIu64 "\n", MoveToText(mv, text), n);
     if (InputAvailable()) {
-      char input[INPUT_LINE_SIZE];
-      if (ReadInputLine(input) && IsCommand(input, "exit", 2)) return;
+      // Only "exit" is for the count; the command loop takes whatever else arrived, after it.
+      std::string input;
+      if (ReadInputLine(input) != LINE_OK) continue;
+      if (IsCommand(input.c_str(), "exit", 2)) return;
+      pendingCommands.push_back(std::move(input));
     }
   }
   int64_t elapsed = NowMs() - start;
@@ -87,20 +94,25 @@ void MirrorTestCommand(const char* line, Board& game) {
   std::vector<std::string> words = SplitWords(line);
   if (words.size() < 2) return;
   const char* name = words[1].c_str();
-  std::FILE* file = std::fopen(name, "r");
+  std::string why;
+  std::FILE* file = OpenRegularFile(name, false, why);
   if (!file) {
-    OutF("Can't open file: %s\n", name);
+    OutF("Can't open file: %s%s\n", name, why.c_str());
     return;
   }
   const Board kept = game;
-  char text[INPUT_LINE_SIZE];
-  while (std::fgets(text, sizeof text, file)) {
-    // Only the last character goes: a CR LF line keeps its CR, which SetFEN reads past.
-    size_t length = std::strlen(text);
-    if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[length - 1] = '\0';
-    OutF("%s\n", text);
-    // A line too short for SetFEN leaves the board as the previous line left it, mirrored.
-    SetFEN(game, text);
+  std::string text;
+  LineRead read;
+  for (int number = 1; (read = ReadFileLine(file, text)) != LINE_END; ++number) {
+    if (read == LINE_TOO_LONG) {
+      ReportLongFileLine(number, "skipped");
+      continue;
+    }
+    if (!SetPlayablePosition(game, text.c_str())) {
+      ReportBadPosition(number, text.c_str(), "skipped");
+      continue;
+    }
+    OutF("%s\n", text.c_str());
     MirrorScores scores = ScoreAndMirror(game);
     if (scores.original != scores.mirrored) {
       OutF("Incorrect evaluation:\n");

@@ -17,8 +17,8 @@ void PrintAnalysisStatus() {
   char san[12] = "";
   if (searcher.rootMove != 0) MoveToSAN(searcher.rootMove, gameBoard, san);
   OutF("stat01: %lld %llu %d %d %d %s\n", static_cast<long long>(ElapsedMs() / 10),
-       static_cast<unsigned long long>(searcher.nodes), searcher.iterDepth, moves - searcher.rootMoveNumber,
-       moves, san);
+       static_cast<unsigned long long>(searcher.nodes), searcher.iterDepth, moves - searcher.rootMoveNumber, moves,
+       san);
 }
 
 // The analysis goes on from the position the queued lines leave.
@@ -103,13 +103,16 @@ void PollInput() {
   // "stop" and its next commands together).
   if (searcher.stopRequested) return;
   if (!InputAvailable()) return;
-  char line[INPUT_LINE_SIZE];
-  if (InputClosed() || !ReadInputLine(line)) {
+  std::string text;
+  LineRead read = InputClosed() ? LINE_END : ReadInputLine(text);
+  if (read == LINE_END) {
     // No more commands: a search with a limit runs to it, one that only a command could end
     // ends now; the command loop then sees the end of input and ends the program.
     if (!HasLimit(searcher.limits)) searcher.stopRequested = true;
     return;
   }
+  if (read == LINE_TOO_LONG) return;  // already refused with its message
+  const char* line = text.c_str();
   if (!IsCommandText(line)) return;
   switch (searcher.searchMode) {
     case SEARCH_ANALYZE:

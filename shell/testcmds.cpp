@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "board/makemove.h"
 #include "board/notation.h"
 #include "console/console.h"
+#include "console/files.h"
 #include "search/driver.h"
 #include "search/output.h"
 #include "search/searcher.h"
@@ -12,7 +14,8 @@
 
 namespace {
 
-constexpr int EPD_LINE_SIZE = 256;
+constexpr const char* SKIPPED = "skipped";
+constexpr const char* KEPT = "the previous one is kept";
 
 // Whether the engine's current choice is what the line asks for: its SAN or coordinate text
 // anywhere in the line; an "am" line without "bm" wants any other move.
@@ -73,13 +76,25 @@ void EpdTest(FILE* file, double seconds, int required) {
   }
   int positions = 0, solved = 0;
   double time = 0, sumSquares = 0;
-  char line[EPD_LINE_SIZE];
-  while (std::fgets(line, sizeof line, file)) {
-    bool ok = SetFEN(gameBoard, line);
-    Out(line);
-    Out("\n");
-    if (!ok) break;
-    EpdSolve(line, searchLimits, required, positions, solved, time);
+  std::string line;
+  for (int number = 1;; ++number) {
+    LineRead read = ReadFileLine(file, line);
+    if (read == LINE_END) break;
+    if (read == LINE_TOO_LONG) {
+      ReportLongFileLine(number, SKIPPED);
+      continue;
+    }
+    // A line too short to be a position (an empty one) ends the suite.
+    if (line.size() < 5) {
+      OutF("%s\n\n", line.c_str());
+      break;
+    }
+    if (!SetPlayablePosition(gameBoard, line.c_str())) {
+      ReportBadPosition(number, line.c_str(), SKIPPED);
+      continue;
+    }
+    OutF("%s\n\n", line.c_str());
+    EpdSolve(line.c_str(), searchLimits, required, positions, solved, time);
     OutF("\nScore: %d / ", solved);
     OutF("%d\n", positions);
     sumSquares += time * time;
@@ -94,9 +109,10 @@ void EpdTestCommand(const char* line) {
     Out("usage: epdtest <file.epd> <seconds>\n");
     return;
   }
-  FILE* file = std::fopen(words[1].c_str(), "r");
+  std::string why;
+  FILE* file = OpenRegularFile(words[1].c_str(), false, why);
   if (!file) {
-    OutF("Unable to open file: %s\n", words[1].c_str());
+    OutF("Unable to open file: %s%s\n", words[1].c_str(), why.c_str());
     return;
   }
   double seconds = words.size() >= 3 ? ReadDouble(words[2]) : 1.0;
@@ -109,30 +125,33 @@ void LoadCommand(const char* line) {
   std::vector<std::string> words = SplitWords(line);
   // Without a name there is nothing to open; the message shows the empty name.
   std::string name = words.size() >= 2 ? words[1] : "";
-  FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "r");
+  std::string why;
+  FILE* file = name.empty() ? nullptr : OpenRegularFile(name.c_str(), false, why);
   if (!file) {
-    OutF("Can't open file: %s\n", name.c_str());
+    OutF("Can't open file: %s%s\n", name.c_str(), why.c_str());
     return;
   }
   int wanted = words.size() >= 3 ? ReadInt(words[2]) : 1;
-  char text[INPUT_LINE_SIZE];
-  bool found = false;
-  if (wanted >= 1) {
-    for (int number = 1; std::fgets(text, sizeof text, file); ++number) {
-      if (number == wanted) {
-        found = true;
-        break;
-      }
-    }
+  std::string text;
+  LineRead read = LINE_END;
+  for (int number = 1; number <= wanted && (read = ReadFileLine(file, text)) != LINE_END; ++number) {
   }
-  if (!found) {
-    Out("Incorrect line number\n");
-    std::fclose(file);
-    return;
-  }
-  size_t length = std::strlen(text);
-  if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[length - 1] = '\0';
-  OutF("%s\n\n", text);
-  SetFEN(gameBoard, text);
   std::fclose(file);
+  if (wanted < 1 || read == LINE_END) {
+    Out("Incorrect line number\n");
+  } else if (read == LINE_TOO_LONG) {
+    ReportLongFileLine(wanted, KEPT);
+  } else if (!SetPlayablePosition(gameBoard, text.c_str())) {
+    ReportBadPosition(wanted, text.c_str(), KEPT);
+  } else {
+    OutF("%s\n\n", text.c_str());
+  }
+}
+
+void ReportLongFileLine(int number, const char* outcome) {
+  OutF("line %d: longer than %d characters, %s\n", number, MAX_LINE_LENGTH, outcome);
+}
+
+void ReportBadPosition(int number, const char* text, const char* outcome) {
+  OutF("line %d: not a playable position, %s: %s\n", number, outcome, text);
 }

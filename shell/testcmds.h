@@ -9,3 +9,6 @@ void EpdTest(FILE* file, double seconds, int required);
 // Tests the position already set on the game board; line is its EPD text with the bm/am operations.
 void EpdSolve(const char* line, const SearchLimits& limits, int required, int& positions, int& solved, double& time);
 void LoadCommand(const char* line);
+// What a command that reads positions from a file says of a line it cannot use, with what follows.
+void ReportLongFileLine(int number, const char* outcome);
+void ReportBadPosition(int number, const char* text, const char* outcome);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
 
 bool IsCommandText(const char* line) {
   for (const char* c = line; *c; c++)
@@ -14,7 +13,6 @@ bool IsCommandText(const char* line) {
 
 bool IsCommand(const char* line, const char* name, int minLength) {
   size_t word = std::strcspn(line, " ");
-  if (word > INPUT_LINE_SIZE - 1) word = INPUT_LINE_SIZE - 1;
   return static_cast<int>(word) >= minLength && word <= std::strlen(name) && std::strncmp(line, name, word) == 0;
 }
 

@@ -52,15 +52,18 @@ TEST_F(BookFilesTest, StartupPrefersBookBinAndKeepsOneNodeWithoutFiles) {
   EXPECT_EQ(CountAfter("d4"), -1);
 }
 
-TEST_F(BookFilesTest, BookTxtLineLongerThanItsBufferContinuesFromTheStart) {
-  // 255 characters fill the buffer; "d4 d5" is then a line of its own, played from the initial position.
-  std::string line = "e4" + std::string(253, ' ') + "d4 d5\n";
-  WriteFile("book.txt", line);
+TEST_F(BookFilesTest, BookTxtLongLineIsOneGame) {
+  // Far beyond any fixed buffer: "d4" is no move of Black's, "d5" answers e4 in the same game.
+  std::string line = "e4" + std::string(100000, ' ') + "d4 d5\n";
+  WriteFile("book.txt", line + std::string(MAX_LINE_LENGTH + 1, ' ') + "c4\nNf3\n");
   testing::internal::CaptureStdout();
   BookStartup();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open book.bin\nreading book.txt...\nbook.txt: 4 nodes\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "can't open book.bin\nreading book.txt...\nbook.txt: line 2 is longer than " +
+                std::to_string(MAX_LINE_LENGTH) + " characters, skipped\nbook.txt: 4 nodes\n");
   EXPECT_EQ(CountAfter("e4"), 1);
-  EXPECT_EQ(CountAfter("d4 d5"), 1);
+  EXPECT_EQ(CountAfter("e4 d5"), 1);
+  EXPECT_EQ(CountAfter("Nf3"), 1);
 }
 
 TEST_F(BookFilesTest, SaveCleanLoadRestoresCountsAndLoadingTwiceDoubles) {
@@ -113,7 +116,6 @@ TEST_F(BookFilesTest, LoadReadsWholeRecordsOfAnyFile) {
     size_t nodes;  // after a clean book
   };
   const Case CASES[] = {
-      {"", 1},
       {"\x01\x02\x03", 1},  // shorter than one record
       {Record(7, 1) + Record(9, 1) + "\x01\x02\x03\x04\x05", 3},
       {random, 1 + 1000 / 12},
@@ -126,6 +128,19 @@ TEST_F(BookFilesTest, LoadReadsWholeRecordsOfAnyFile) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "any.bin: " + std::to_string(c.nodes) + " nodes\n");
     EXPECT_EQ(book.nodes.size(), c.nodes);
   }
+}
+
+// Only regular files with something in them are read; what else a name leads to is said.
+TEST_F(BookFilesTest, LoadRefusesWhatIsNoRegularFileWithContent) {
+  WriteFile("empty.bin", "");
+  std::filesystem::create_directory("folder.bin");
+  ASSERT_EQ(mkfifo("fifo.bin", 0600), 0);  // opening it to read would wait for a writer
+  testing::internal::CaptureStdout();
+  for (const char* name : {"empty.bin", "folder.bin", "fifo.bin"}) EXPECT_FALSE(BookLoadBin(name)) << name;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "can't open empty.bin: empty\ncan't open folder.bin: a directory\n"
+            "can't open fifo.bin: not a regular file\n");
+  EXPECT_EQ(book.nodes.size(), 1u);
 }
 
 TEST_F(BookFilesTest, RepeatedKeysAddUp) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine_process.h"
 #include "session.h"
@@ -17,7 +19,135 @@ std::string RandomBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+const std::string LONGEST_LINE = std::to_string(1 << 20);
+
+// Two thousand moves that come back to the start, then e4: only a line read whole ends after e4.
+std::string LongGameLine() {
+  std::string line = "position startpos moves";
+  for (int i = 0; i < 500; i++) line += " g1f3 g8f6 f3g1 f6g8";
+  return line + " e2e4";
+}
+
+struct HostileCase {
+  const char* what;
+  std::function<void(EngineProcess&)> prepare;  // files in the engine's folder before it starts
+  std::string startup;                          // a part of what start-up prints ("": not looked at)
+  std::vector<std::string> lines;
+  std::string output;  // all that the lines print, or a part of it when whole is false
+  bool whole;
+  const char* fen;  // the game position afterwards
+  // Read up to this text rather than to the answer of a ping, which a running EPD test drops.
+  const char* until = nullptr;
+};
+
+void Files(EngineProcess& engine, const std::vector<std::pair<std::string, std::string>>& files) {
+  for (const auto& [name, text] : files) engine.WriteFile(name, text);
+}
+
+void Folder(EngineProcess& engine, const std::string& name) { mkdir((engine.Dir() + "/" + name).c_str(), 0755); }
+
 }  // namespace
+
+// Input that once hung the engine, lost data or was taken for something else: one row each, with
+// what the engine must answer and the position it must keep.
+TEST(Hostile, TableOfCases) {
+  const char* E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+  const std::string SUITE = "hello world\n4k3/8/8/8/8/8/8/8 w - - bm Kd2;\n4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8+;\n";
+  const HostileCase CASES[] = {
+      {"a position line of 2,000 moves", nullptr, "", {LongGameLine()}, "", true, E4},
+      {"a padded line ending in a move", nullptr, "", {"xyzzy" + std::string(5000, ' ') + "e2e4"}, "", true, START},
+      {"a line over the longest",
+       nullptr,
+       "",
+       {std::string((1 << 20) + 10, 'x') + " e2e4"},
+       "info string input line longer than " + LONGEST_LINE + " characters, ignored\n",
+       true,
+       START},
+      {"perft, then a ping while it counts", nullptr, "", {"perft 5", "ping 9"}, "\n\npong 9\n", false, START},
+      {"epdtest: lines that are no position", [&](EngineProcess& e) { Files(e, {{"suite.epd", SUITE}}); }, "",
+       {"epdtest suite.epd 0.05"},
+       "line 1: not a playable position, skipped: hello world\n"
+       "line 2: not a playable position, skipped: 4k3/8/8/8/8/8/8/8 w - - bm Kd2;\n"
+       "4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8+;\n\n",
+       false, START, "<Sq. time>"},
+      {"epdtest: only the position is tested", [&](EngineProcess& e) { Files(e, {{"suite.epd", SUITE}}); }, "",
+       {"epdtest suite.epd 0.05"}, " / 1\n<Sq. time>", false, START, "<Sq. time>"},
+      {"mt: lines that are no position",
+       [&](EngineProcess& e) {
+         Files(e, {{"m.fen", SUITE}});
+       },
+       "",
+       {"mt m.fen"},
+       "line 1: not a playable position, skipped: hello world\n"
+       "line 2: not a playable position, skipped: 4k3/8/8/8/8/8/8/8 w - - bm Kd2;\n"
+       "4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8+;\n\n",
+       true,
+       START},
+      {"load: a line that is no position keeps the game",
+       [&](EngineProcess& e) {
+         Files(e, {{"p.txt", SUITE}});
+       },
+       "",
+       {"position startpos moves e2e4", "load p.txt 1"},
+       "line 1: not a playable position, the previous one is kept: hello world\n",
+       true,
+       E4},
+      {"folders and empty files named as files",
+       [&](EngineProcess& e) {
+         Folder(e, "dir");
+         Files(e, {{"empty.epd", ""}});
+       },
+       "",
+       {"epdtest dir", "mt dir", "load dir", "book import dir", "book load dir", "epdtest empty.epd", "mt empty.epd"},
+       "Unable to open file: dir: a directory\nCan't open file: dir: a directory\nCan't open file: dir: a directory\n"
+       "can't open dir: a directory\ncan't open dir: a directory\n"
+       "Unable to open file: empty.epd: empty\nCan't open file: empty.epd: empty\n",
+       true,
+       START},
+      {"book.bin a folder: book.txt is read",
+       [&](EngineProcess& e) {
+         Folder(e, "book.bin");
+         Files(e, {{"book.txt", "e4 e5\n"}});
+       },
+       "can't open book.bin: a directory\nreading book.txt...\nbook.txt: 3 nodes\n",
+       {"bk"},
+       " e4 100%\n\n",
+       true,
+       START},
+      {"book.bin a FIFO: start-up goes on",
+       [&](EngineProcess& e) { mkfifo((e.Dir() + "/book.bin").c_str(), 0600); },
+       "can't open book.bin: ",
+       {},
+       "",
+       true,
+       START},
+  };
+  for (const HostileCase& c : CASES) {
+    SCOPED_TRACE(c.what);
+    EngineProcess engine;
+    if (c.prepare) c.prepare(engine);
+    ASSERT_TRUE(engine.Start());
+    std::string startup = Exchange(engine, {});
+    ASSERT_NE(startup, "<no pong>");
+    EXPECT_NE(startup.find(c.startup), std::string::npos) << startup;
+    std::string output;
+    if (c.until) {
+      for (const std::string& line : c.lines) engine.Send(line);
+      EXPECT_TRUE(engine.WaitFor(c.until, 30000, &output));
+      output += c.until;
+    } else {
+      output = Exchange(engine, c.lines, 30000);
+    }
+    if (c.whole)
+      EXPECT_EQ(output, c.output);
+    else
+      EXPECT_NE(output.find(c.output), std::string::npos) << output;
+    EXPECT_EQ(Fen(engine), c.fen);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+  }
+}
 
 TEST(Hostile, LongLinesAndGarbageLeaveTheEngineAnswering) {
   EngineProcess engine;
@@ -25,9 +155,8 @@ TEST(Hostile, LongLinesAndGarbageLeaveTheEngineAnswering) {
   std::string garbage = RandomBytes(20000, 7);
   for (char& c : garbage)
     if (c == '\n') c = ' ';  // one long line of binary bytes, zeros included
-  // 100 kB lines arrive in pieces of 4095 characters, each taken as a line of its own.
-  EXPECT_NE(Exchange(engine, {std::string(100000, 'x'), garbage, std::string(50000, ' ') + "isready"}),
-            "<no pong>");
+  // Lines of 100 kB are read whole, and are no commands.
+  EXPECT_NE(Exchange(engine, {std::string(100000, 'x'), garbage, std::string(50000, ' ') + "isready"}), "<no pong>");
   EXPECT_EQ(Exchange(engine, {"position startpos moves e2e4", "fen"}),
             "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n\n");
   engine.Send("quit");

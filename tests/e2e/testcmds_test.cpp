@@ -13,8 +13,7 @@ const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -";
 std::vector<std::string> Marks(const std::string& block) {
   std::vector<std::string> marks;
   std::regex mark("^( yes |  no )", std::regex::multiline);
-  for (std::sregex_iterator it(block.begin(), block.end(), mark), end; it != end; ++it)
-    marks.push_back((*it)[1]);
+  for (std::sregex_iterator it(block.begin(), block.end(), mark), end; it != end; ++it) marks.push_back((*it)[1]);
   return marks;
 }
 
@@ -23,9 +22,8 @@ std::vector<std::string> Marks(const std::string& block) {
 // A suite with a bm line in SAN, an am line and a bm line in coordinates, ended by an empty line.
 TEST(EpdTest, MarksScoreAndKeptBoard) {
   EngineProcess engine;
-  std::string suite = std::string(MATE_IN_ONE) + " bm Rd8#; id \"san\";\n" + MATE_IN_ONE +
-                      " am Rd8; id \"avoid\";\n" + MATE_IN_ONE + " bm d1d8; id \"coordinates\";\n\n" +
-                      START + " bm e4;\n";
+  std::string suite = std::string(MATE_IN_ONE) + " bm Rd8#; id \"san\";\n" + MATE_IN_ONE + " am Rd8; id \"avoid\";\n" +
+                      MATE_IN_ONE + " bm d1d8; id \"coordinates\";\n\n" + START + " bm e4;\n";
   engine.WriteFile("suite.epd", suite);
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"xboard", "force", "e2e4"});
@@ -74,7 +72,8 @@ TEST(EpdTest, UsageAndMissingFile) {
 
 TEST(Load, LineNumbers) {
   EngineProcess engine;
-  engine.WriteFile("positions.txt", "8/8/8/4k3/8/8/8/4K2R w K - 0 1\n4k3/8/8/8/8/8/8/4K3 b - - 0 1\r\n");
+  engine.WriteFile("positions.txt",
+                   "8/8/8/4k3/8/8/8/4K2R w K - 0 1\n4k3/8/8/8/8/8/8/4K3 b - - 0 1\r\n4k3/8/8/8/8/8/8/8 w - - 0 1\n");
   ASSERT_TRUE(StartPiped(engine));
   struct Case {
     const char* line;
@@ -82,11 +81,11 @@ TEST(Load, LineNumbers) {
     const char* fen;
   } cases[] = {
       {"load positions.txt", "8/8/8/4k3/8/8/8/4K2R w K - 0 1\n\n", "8/8/8/4k3/8/8/8/4K2R w K -"},
-      // the line's CR stays, but a Windows text stream reads CR LF as LF
-      {"lo positions.txt 2",
-       engine.WindowsText() ? "4k3/8/8/8/8/8/8/4K3 b - - 0 1\n\n" : "4k3/8/8/8/8/8/8/4K3 b - - 0 1\r\n\n",
+      {"lo positions.txt 2", "4k3/8/8/8/8/8/8/4K3 b - - 0 1\n\n", "4k3/8/8/8/8/8/8/4K3 b - -"},  // CR LF ends it
+      {"load positions.txt 3",
+       "line 3: not a playable position, the previous one is kept: 4k3/8/8/8/8/8/8/8 w - - 0 1\n",
        "4k3/8/8/8/8/8/8/4K3 b - -"},
-      {"load positions.txt 3", "Incorrect line number\n", "4k3/8/8/8/8/8/8/4K3 b - -"},
+      {"load positions.txt 4", "Incorrect line number\n", "4k3/8/8/8/8/8/8/4K3 b - -"},
       {"load positions.txt 0", "Incorrect line number\n", "4k3/8/8/8/8/8/8/4K3 b - -"},
       {"load missing.txt", "Can't open file: missing.txt\n", "4k3/8/8/8/8/8/8/4K3 b - -"},
       {"load", "Can't open file: \n", "4k3/8/8/8/8/8/8/4K3 b - -"},

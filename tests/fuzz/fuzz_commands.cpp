@@ -28,7 +28,7 @@ bool LeftOut(const char* line) {
 constexpr const char GO_LIMIT[] = " nodes 1000";
 
 std::string KeptShort(std::string line) {
-  if (IsCommand(line.c_str(), "go", 2)) line = line.substr(0, INPUT_LINE_SIZE - sizeof GO_LIMIT) + GO_LIMIT;
+  if (IsCommand(line.c_str(), "go", 2)) line = line.substr(0, MAX_LINE_LENGTH - sizeof GO_LIMIT) + GO_LIMIT;
   return line;
 }
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (start <= script.size() && lines++ < 64) {
     size_t end = script.find('\n', start);
     if (end == std::string::npos) end = script.size();
-    std::string line = script.substr(start, std::min<size_t>(end - start, INPUT_LINE_SIZE - 1));
+    std::string line = script.substr(start, std::min<size_t>(end - start, MAX_LINE_LENGTH));
     line = line.substr(0, line.find('\0'));
     start = end + 1;
     Run(line);

@@ -149,8 +149,11 @@ TEST_F(DevCommandsTest, EvalPrintsTheScoreForTheSideToMove) {
 TEST_F(DevCommandsTest, MirrorTestOfASymmetricFilePassesSilentlyAndRestoresTheGame) {
   std::ifstream file(MIRROR_FILE);
   ASSERT_TRUE(file);
+  // From line 28 on the file holds boards no game reaches (no king, two, pawns on the last ranks).
   std::string expected, line;
-  while (std::getline(file, line)) expected += line + "\n";
+  for (int number = 1; std::getline(file, line); number++)
+    expected += number < 28 ? line + "\n"
+                            : "line " + std::to_string(number) + ": not a playable position, skipped: " + line + "\n";
   expected += "\n";
 
   const std::string before = PositionText(gameBoard);
@@ -163,27 +166,26 @@ TEST_F(DevCommandsTest, MirrorTestOfASymmetricFilePassesSilentlyAndRestoresTheGa
   EXPECT_EQ(PositionText(gameBoard), PositionText(initial));
 }
 
-// The second line has no White king, which the evaluation does not score symmetrically (see the
-// hand-computed scores in the evaluation's self-check test).
-TEST_F(DevCommandsTest, MirrorTestEndsAtTheFirstAsymmetricPosition) {
+// A board no game reaches (here without a White king, which the evaluation does not score
+// symmetrically) is named by its line and skipped; the test goes on.
+TEST_F(DevCommandsTest, MirrorTestSkipsWhatIsNoPlayablePosition) {
   const std::string path = WriteTempFile("mt_asymmetric.fen",
                                          "4k3/8/8/8/8/8/8/R3K3 w - - 0 1\n"
                                          "4k3/3r4/8/8/8/8/8/8 w - - 0 1\n"
+                                         "hello world\n"
                                          "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n");
   const std::string before = PositionText(gameBoard);
   EXPECT_EQ(Run({("mt " + path).c_str()}),
             "4k3/8/8/8/8/8/8/R3K3 w - - 0 1\n"
-            "4k3/3r4/8/8/8/8/8/8 w - - 0 1\n"
-            "Incorrect evaluation:\n"
-            "e1 = -704\n"
-            "e2 = -699\n"
+            "line 2: not a playable position, skipped: 4k3/3r4/8/8/8/8/8/8 w - - 0 1\n"
+            "line 3: not a playable position, skipped: hello world\n"
+            "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"
             "\n");
   EXPECT_EQ(PositionText(gameBoard), before);
   std::remove(path.c_str());
 }
 
-// Only the last character of a line goes: of CR LF the CR stays and is printed; a lone "\r" line
-// is too short for SetFEN and leaves the board as it was; a lone CR at the end of the file goes.
+// CR LF and LF end lines alike; an empty line is no position.
 TEST_F(DevCommandsTest, MirrorTestLineEndings) {
   const std::string path = WriteTempFile("mt_crlf.fen",
                                          "4k3/8/8/8/8/8/8/R3K3 w - - 0 1\r\n"
@@ -191,18 +193,22 @@ TEST_F(DevCommandsTest, MirrorTestLineEndings) {
                                          "8/P7/8/8/8/4K3/8/7k b - -\n"
                                          "4k3/8/8/4N3/8/8/P7/4K3 w - - 0 1\r");
   EXPECT_EQ(Run({("mt " + path).c_str()}),
-            "4k3/8/8/8/8/8/8/R3K3 w - - 0 1\r\n"
-            "\r\n"
+            "4k3/8/8/8/8/8/8/R3K3 w - - 0 1\n"
+            "line 2: not a playable position, skipped: \n"
             "8/P7/8/8/8/4K3/8/7k b - -\n"
             "4k3/8/8/4N3/8/8/P7/4K3 w - - 0 1\n"
             "\n");
   std::remove(path.c_str());
 }
 
-// A line longer than the 4095 characters the buffer holds arrives as two lines.
-TEST_F(DevCommandsTest, MirrorTestOverlongLineArrivesInPieces) {
-  const std::string path = WriteTempFile("mt_long.fen", std::string(5000, 'x') + "\n");
-  EXPECT_EQ(Run({("mt " + path).c_str()}), std::string(4095, 'x') + "\n" + std::string(905, 'x') + "\n\n");
+// A line far longer than any buffer is one line, not several; one too long to read is named.
+TEST_F(DevCommandsTest, MirrorTestLongLines) {
+  const std::string fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1 ";
+  const std::string path = WriteTempFile(
+      "mt_long.fen", fen + std::string(5000, 'x') + "\n" + std::string(MAX_LINE_LENGTH + 1, 'x') + "\n" + fen + "\n");
+  EXPECT_EQ(Run({("mt " + path).c_str()}), fen + std::string(5000, 'x') + "\nline 2: longer than " +
+                                               std::to_string(MAX_LINE_LENGTH) + " characters, skipped\n" + fen +
+                                               "\n\n");
   std::remove(path.c_str());
 }
 
