@@ -37,10 +37,20 @@ void AdviseHugePages([[maybe_unused]] void* memory, [[maybe_unused]] size_t byte
 #endif
 }
 
+// The system hands out zeroed memory page by page as it is first touched: touched here, the
+// pages are had when the size is set, not paid for by the clock of the first search.
+void TouchPages(void* memory, size_t bytes) {
+  volatile char* bytesOf = static_cast<volatile char*>(memory);
+  for (size_t at = 0; at < bytes; at += 4096) bytesOf[at] = 0;
+}
+
 HashEntry* Allocate(double megabytes, int32_t& count) {
   if (!EntryCount(megabytes, count)) return nullptr;
   void* memory = std::calloc(size_t(count), sizeof(HashEntry));
-  if (memory != nullptr) AdviseHugePages(memory, size_t(count) * sizeof(HashEntry));
+  if (memory != nullptr) {
+    AdviseHugePages(memory, size_t(count) * sizeof(HashEntry));
+    TouchPages(memory, size_t(count) * sizeof(HashEntry));
+  }
   return static_cast<HashEntry*>(memory);
 }
 
