@@ -386,6 +386,20 @@ void XboardOptionLine(const char* line) {
   }
 }
 
+bool OptionCommandDuringSearch(const char* line) {
+  if (IsCommand(line, "setoption", 8)) {
+    SetOptionLine(line, true);
+    return true;
+  }
+  for (const char* command : {"option", "memory", "cores", "egtpath"}) {
+    if (IsCommand(line, command, int(std::strlen(command)))) {
+      pendingCommands.push_back(line);
+      return true;
+    }
+  }
+  return false;
+}
+
 void ApplySettings() {
   constexpr size_t MAX_TOLD = 10;  // a file of junk is not repeated line by line
   std::vector<std::string> problems = settings.problems;

@@ -48,6 +48,9 @@ void PrintXboardOptionFeatures();
 void SetOptionLine(const char* line, bool searching = false);
 // xboard's "option NAME=VALUE" (a button: "option NAME").
 void XboardOptionLine(const char* line);
+// A line of an option command read by a running search: setoption as above, xboard's option,
+// memory, cores and egtpath after the search. False for any other line.
+bool OptionCommandDuringSearch(const char* line);
 
 // Start-up: every row from Tarvik.ini or its default; an unknown key or a bad value is said in one line.
 void ApplySettings();

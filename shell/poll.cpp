@@ -44,8 +44,7 @@ void PollAnalyze(const char* line) {
     RestartAnalysis({"new", "force"});
   } else if (IsCommand(line, "setboard", 8)) {
     RestartAnalysis({line});
-  } else if (IsCommand(line, "setoption", 8)) {
-    SetOptionLine(line, true);
+  } else if (OptionCommandDuringSearch(line)) {
   } else if (IsCommand(line, "undo", 4) || IsCommand(line, "remove", 6)) {
     // "remove" queues "undo" as well: one move back, then analysis again.
     RestartAnalysis({"undo"});
@@ -78,8 +77,7 @@ void PollThink(const char* line) {
     WithdrawMove(line);
   } else if (IsCommand(line, "result", 6)) {
     WithdrawMove(nullptr);
-  } else if (IsCommand(line, "setoption", 8)) {
-    SetOptionLine(line, true);
+  } else if (OptionCommandDuringSearch(line)) {
   } else if (IsCommand(line, "ping", 4)) {
     pendingCommands.push_back(line);  // answered after the move, as the protocol wants
   }

@@ -83,7 +83,9 @@ TEST_F(OptionsTest, ValuesOfEachType) {
     OptionValue value;
     std::string why;
     EXPECT_EQ(ParseOptionValue(*row, c.text, value, why), c.taken) << c.option << " " << c.text;
-    if (c.taken) EXPECT_EQ(value.number, c.number) << c.option << " " << c.text;
+    if (c.taken) {
+      EXPECT_EQ(value.number, c.number) << c.option << " " << c.text;
+    }
     EXPECT_EQ(why, c.why) << c.option << " " << c.text;
   }
 }
@@ -103,23 +105,33 @@ TEST_F(OptionsTest, TableRows) {
       ASSERT_NE(row.current, nullptr) << row.name;
       OptionValue now = row.current();
       EXPECT_EQ(now.number, row.defaultValue.number) << row.name << ": the default is in force";
+      EXPECT_EQ(now.text, row.defaultValue.text) << row.name;
     }
-    if (row.type == OPTION_SPIN) EXPECT_TRUE(row.min <= row.defaultValue.number && row.defaultValue.number <= row.max);
-    if (row.settingKey) EXPECT_TRUE(keys.insert(row.settingKey).second) << row.settingKey;
+    if (row.type == OPTION_SPIN) {
+      EXPECT_TRUE(row.min <= row.defaultValue.number && row.defaultValue.number <= row.max) << row.name;
+    }
+    if (row.settingKey) {
+      EXPECT_TRUE(keys.insert(row.settingKey).second) << row.settingKey;
+    }
   }
 }
 
 // setoption during a search: a live row at once, the others once the search has ended, in order.
 TEST_F(OptionsTest, RunningSearchTakesOnlyLiveRows) {
   protocolMode = MODE_UCI;
-  SetOptionLine("setoption name multipv value 3", true);
-  SetOptionLine("setoption name Hash value 2", true);
-  SetOptionLine("setoption name Clear Hash", true);
+  const char* lines[] = {"setoption name multipv value 3",
+                         "setoption name Hash value 2",
+                         "setoption name Clear Hash",
+                         "option MultiPV=2",
+                         "memory 4",
+                         "cores 2"};
+  for (const char* line : lines) EXPECT_TRUE(OptionCommandDuringSearch(line)) << line;
+  EXPECT_FALSE(OptionCommandDuringSearch("options"));
+  EXPECT_FALSE(OptionCommandDuringSearch("stop"));
   EXPECT_EQ(searcher.multiPV, 3);
   EXPECT_EQ(searcher.table.count, 1398101);
-  ASSERT_EQ(pendingCommands.size(), 2u);
-  EXPECT_EQ(pendingCommands[0], "setoption name Hash value 2");
-  EXPECT_EQ(pendingCommands[1], "setoption name Clear Hash");
+  EXPECT_EQ(std::vector<std::string>(pendingCommands.begin(), pendingCommands.end()),
+            std::vector<std::string>(lines + 1, lines + 6));
   EXPECT_EQ(Run({"setoption name Hash value 2"}), "");
   EXPECT_EQ(searcher.table.count, 87381);
 }
