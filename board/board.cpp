@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
+
 const char PIECE_LETTERS[] = "??PpNnBbRrQqKk";
 const char* INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -57,6 +59,7 @@ void Clear(Board& b) {
   b.side = WHITE;
   b.undo.clear();
   if (b.undo.capacity() < UNDO_RESERVE) b.undo.reserve(UNDO_RESERVE);
+  SetStandardCastling(b);
 }
 
 const char* Inconsistency(const Board& b, bool kings) {
@@ -99,9 +102,11 @@ void FailBoardCheck(const Board& b, const char* field) {
   std::abort();
 }
 
-bool SetFEN(Board& b, const char* text) {
+bool SetFEN(Board& b, const char* text, bool chess960) {
   if (strnlen(text, 5) < 5) return false;
+  const Board kept = b;  // a refused castling field leaves the board as it was
   Clear(b);
+  b.chess960 = chess960;
   char work[FEN_TEXT_SIZE];
   strncpy(work, text, sizeof work - 1);
   work[sizeof work - 1] = '\0';
@@ -130,10 +135,10 @@ bool SetFEN(Board& b, const char* text) {
       b.hash ^= SIDE_KEY;
     }
     if ((field = strtok_r(nullptr, " ", &save))) {
-      if (strchr(field, 'K')) b.castlings |= CASTLE_WK;
-      if (strchr(field, 'Q')) b.castlings |= CASTLE_WQ;
-      if (strchr(field, 'k')) b.castlings |= CASTLE_BK;
-      if (strchr(field, 'q')) b.castlings |= CASTLE_BQ;
+      if (!ReadCastlingField(b, field, chess960)) {
+        b = kept;
+        return false;
+      }
       if ((field = strtok_r(nullptr, " ", &save))) {
         b.ep = uint8_t(TextToSquare(field));
         if ((field = strtok_r(nullptr, " ", &save))) {
@@ -173,14 +178,7 @@ char* FEN(const Board& b, char* buffer) {
   *out++ = ' ';
   *out++ = b.side == WHITE ? 'w' : 'b';
   *out++ = ' ';
-  if (b.castlings & 0x0F) {
-    if (b.castlings & CASTLE_WK) *out++ = 'K';
-    if (b.castlings & CASTLE_WQ) *out++ = 'Q';
-    if (b.castlings & CASTLE_BK) *out++ = 'k';
-    if (b.castlings & CASTLE_BQ) *out++ = 'q';
-  } else {
-    *out++ = '-';
-  }
+  out = WriteCastlingField(b, out);
   *out++ = ' ';
   SquareToText(b.ep, out);
   return buffer;
@@ -204,6 +202,7 @@ void Mirror(Board& b) {
   Recount(b);
   // White's flags (1, 2, 0x10, 0x20) and Black's (4, 8, 0x40, 0x80) sit two bits apart.
   b.castlings = uint8_t((copy.castlings & 0x33) << 2 | (copy.castlings & 0xCC) >> 2);
+  MirrorCastling(b, copy);
 }
 
 char* SquareToText(Square sq, char* buffer) {

@@ -12,6 +12,8 @@ inline constexpr int PIECE_WEIGHT[14] = {0, 0, 0, 0, 3, 3, 3, 3, 5, 5, 10, 10, 0
 // Castling flags: rights in the low nibble, "has castled" in the high nibble.
 constexpr int CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8;
 constexpr int CASTLED_WK = 0x10, CASTLED_WQ = 0x20, CASTLED_BK = 0x40, CASTLED_BQ = 0x80;
+// Right r (0 to 3: White king side, White queen side, Black king side, Black queen side) is bit 1 << r.
+constexpr int CASTLING_RIGHTS = 4;
 
 struct Undo {
   uint8_t castlings;
@@ -40,6 +42,16 @@ struct Board {
   int32_t ply;
   uint8_t side;
   std::vector<Undo> undo;
+  // Castling geometry, fixed for a game: by right, the rook it moves, the squares that must be empty
+  // and those the king walks (start and target included); the rights each square's piece ends.
+  // Standard chess has the king on e and the rooks on a and h.
+  uint8_t castleKing[2];
+  uint8_t castleRook[CASTLING_RIGHTS];
+  Bitboard castlePath[CASTLING_RIGHTS];
+  Bitboard castleWalk[CASTLING_RIGHTS];
+  uint8_t castleMask[64];
+  bool chess960;     // castling is written king takes rook; KQkq in FEN name the outermost rooks
+  bool shredderFen;  // the castling field came as rook files ("HAha") and is written so
 
   Board();  // an empty board (Clear)
 };
@@ -84,7 +96,9 @@ inline void CheckBoard([[maybe_unused]] const Board& b) {
 #endif
 }
 
-bool SetFEN(Board& b, const char* text);
+// With chess960, or when the castling field names rook files, the rights are read as Chess960 ones,
+// and a right without its rook, or with the king not between the rooks, fails.
+bool SetFEN(Board& b, const char* text, bool chess960 = false);
 void SetInitial(Board& b);
 char* FEN(const Board& b, char* buffer);  // buffer of at least 100 characters
 void Mirror(Board& b);

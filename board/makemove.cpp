@@ -2,19 +2,6 @@
 
 #include <cstddef>
 
-// Moving from or to a corner or a king's square ends the rights that depend on that piece.
-// clang-format off
-const uint8_t CASTLE_MASK[64] = {
-    0xF7, 0xFF, 0xFF, 0xFF, 0xF3, 0xFF, 0xFF, 0xFB,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFD, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFE};
-// clang-format on
-
 bool MakeMove(Board& b, Move mv) {
   Square from = From(mv), to = To(mv);
   int piece = MovePiece(mv), captured = Captured(mv), promotion = Promotion(mv);
@@ -56,19 +43,18 @@ bool MakeMove(Board& b, Move mv) {
         b.fifty = 0;
         RemovePiece(b, to);
       } else if (IsCastling(mv)) {
-        RookJump rook = CastlingRook(mv);
-        RemovePiece(b, rook.from);
-        PutPiece(b, rook.to, ROOK | c);
-        if (c == WHITE)
-          b.castlings |= to > from ? CASTLED_WK : CASTLED_WQ;
-        else
-          b.castlings |= to > from ? CASTLED_BK : CASTLED_BQ;
+        // Both leave before either lands: in Chess960 the king may land where the rook stood.
+        int right = CastlingRight(mv);
+        RemovePiece(b, b.castleRook[right]);
+        PutPiece(b, CASTLE_ROOK_TO[right], ROOK | c);
+        b.castlings |= uint8_t(CASTLED_WK << right);
+        to = CASTLE_KING_TO[right];
       }
       PutPiece(b, to, piece);
       if ((piece & ~1) == KING) b.king[c] = uint8_t(to);
       break;
   }
-  b.castlings &= CASTLE_MASK[from] & CASTLE_MASK[to];
+  b.castlings &= b.castleMask[from] & b.castleMask[To(mv)];
   b.ply++;
   b.side = uint8_t(o);
   b.hash ^= SIDE_KEY;
@@ -108,11 +94,11 @@ void UnmakeMove(Board& b) {
 
   if ((piece & ~1) == KING) b.king[c] = uint8_t(from);
   if (IsCastling(mv)) {
-    RookJump rook = CastlingRook(mv);
-    Lift(b, to);
-    Lift(b, rook.to);
+    int right = CastlingRight(mv);
+    Lift(b, CASTLE_KING_TO[right]);
+    Lift(b, CASTLE_ROOK_TO[right]);
     Drop(b, from, piece);
-    Drop(b, rook.from, ROOK | c);
+    Drop(b, b.castleRook[right], ROOK | c);
   } else if (u.epCapture) {
     Lift(b, to);
     Drop(b, from, piece);
@@ -128,7 +114,15 @@ void UnmakeMove(Board& b) {
 bool IsLegal(const Board& b, Move mv) {
   Square from = From(mv), to = To(mv);
   int piece = MovePiece(mv), c = piece & 1;
-  Bitboard occ = ((b.occ[WHITE] | b.occ[BLACK]) ^ SINGLE[from]) | SINGLE[to];
+  Bitboard all = b.occ[WHITE] | b.occ[BLACK];
+  if (IsCastling(mv)) {
+    int right = CastlingRight(mv);
+    Square kingTo = CASTLE_KING_TO[right];
+    Bitboard after =
+        (all & ~SINGLE[from] & ~SINGLE[b.castleRook[right]]) | SINGLE[kingTo] | SINGLE[CASTLE_ROOK_TO[right]];
+    return !IsAttackedWith(b, kingTo, c ^ 1, after, 0);
+  }
+  Bitboard occ = (all ^ SINGLE[from]) | SINGLE[to];
   Bitboard gone = 0;
   if (Captured(mv)) {
     gone = SINGLE[to];
@@ -138,13 +132,7 @@ bool IsLegal(const Board& b, Move mv) {
     }
   }
   Square king = b.king[c];
-  if ((piece & ~1) == KING) {
-    king = to;
-    if (IsCastling(mv)) {
-      RookJump rook = CastlingRook(mv);
-      occ ^= SINGLE[rook.from] | SINGLE[rook.to];
-    }
-  }
+  if ((piece & ~1) == KING) king = to;
   return !IsAttackedWith(b, king, c ^ 1, occ, gone);
 }
 
@@ -199,9 +187,9 @@ bool IsPlayablePosition(const Board& b) {
   return true;
 }
 
-bool SetPlayablePosition(Board& b, const char* fen) {
+bool SetPlayablePosition(Board& b, const char* fen, bool chess960) {
   Board position;
-  if (!SetFEN(position, fen) || !IsPlayablePosition(position)) return false;
+  if (!SetFEN(position, fen, chess960) || !IsPlayablePosition(position)) return false;
   b = position;
   return true;
 }

@@ -1,8 +1,9 @@
 // Move encoding, make and unmake, null move, attack tests and the draw rules the board decides.
 #pragma once
-#include "board/board.h"
+#include "board/castling.h"
 
-// Move fields: bits 0-5 from, 6-11 to, 12-15 piece, 16-19 captured, 20-23 promotion. 0 = no move.
+// Move fields: bits 0-5 from, 6-11 to, 12-15 piece, 16-19 captured, 20-23 promotion, 24-25 castling.
+// 0 = no move.
 inline Square From(Move m) { return m & 63; }
 inline Square To(Move m) { return (m >> 6) & 63; }
 inline int MovePiece(Move m) { return (m >> 12) & 15; }
@@ -12,23 +13,15 @@ inline Move EncodeMove(Square from, Square to, int piece, int captured, int prom
   return Move(from) | Move(to) << 6 | Move(piece) << 12 | Move(captured) << 16 | Move(promotion) << 20;
 }
 
-extern const uint8_t CASTLE_MASK[64];
-
-constexpr Square KING_HOME[2] = {60, 4};  // e1, e8
-
-// Castling is the king's step of two files from its home square, the one king move that captures nothing
-// and is not to a neighbouring square.
-inline bool IsCastling(Move mv) {
-  int piece = MovePiece(mv);
-  Square from = From(mv), to = To(mv);
-  return (piece & ~1) == KING && from == KING_HOME[piece & 1] && (to == from + 2 || to == from - 2) && !Captured(mv);
-}
-struct RookJump {
-  Square from, to;
-};
-inline RookJump CastlingRook(Move mv) {
-  Square king = From(mv);
-  return To(mv) > king ? RookJump{king + 3, king + 1} : RookJump{king - 4, king - 1};
+// A castling carries these flags: the king's start square as from, and as to the king's target in
+// standard chess or the rook's square in Chess960 (king takes rook, as front ends write it).
+constexpr Move CASTLING = 1u << 24, CASTLING_QUEEN_SIDE = 1u << 25;
+inline bool IsCastling(Move mv) { return (mv & CASTLING) != 0; }
+inline int CastlingRight(Move mv) { return 2 * (MovePiece(mv) & 1) + ((mv & CASTLING_QUEEN_SIDE) ? 1 : 0); }
+inline Move EncodeCastling(const Board& b, int right) {
+  Square king = b.castleKing[right >> 1];
+  Square to = b.chess960 ? b.castleRook[right] : CASTLE_KING_TO[right];
+  return EncodeMove(king, to, KING | (right >> 1), 0, 0) | CASTLING | ((right & 1) ? CASTLING_QUEEN_SIDE : 0);
 }
 
 bool MakeMove(Board& b, Move mv);  // false (and the board untouched) when the move leaves the own king attacked
@@ -75,7 +68,7 @@ inline HashKey KeyAfter(const Board& b, Move mv) {
   HashKey hash = b.hash ^ SIDE_KEY ^ PIECE_KEYS[from][piece] ^ PIECE_KEYS[to][standing];
   if (captured) hash ^= PIECE_KEYS[to][captured];
   int ep = (piece & ~1) == PAWN && (to - from == 16 || from - to == 16) ? (from + to) / 2 : NO_SQUARE;
-  return hash ^ HashKey(b.castlings & CASTLE_MASK[from] & CASTLE_MASK[to]) ^ HashKey(ep);
+  return hash ^ HashKey(b.castlings & b.castleMask[from] & b.castleMask[to]) ^ HashKey(ep);
 }
 
 // MakeMove's verdict on a generated move without making it.
@@ -86,4 +79,4 @@ bool IsDrawByMaterial(const Board& b);
 // front end may set up. SetFEN itself takes any board, for tests and tools.
 bool IsPlayablePosition(const Board& b);
 // SetFEN of a playable position; any other text leaves the board as it was.
-bool SetPlayablePosition(Board& b, const char* fen);
+bool SetPlayablePosition(Board& b, const char* fen, bool chess960 = false);

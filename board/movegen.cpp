@@ -82,24 +82,15 @@ void AddEnPassant(MoveList& list, const Board& b) {
 
 inline bool Empty(const Board& b, Square sq) { return b.board[sq] == NOPIECE; }
 
-// The rook must stand on its corner too: rights from FEN need not match the pieces. 0 when the
+// The rook must stand on its square too: rights from FEN need not match the pieces. 0 when the
 // castling is not available.
 Move CastlingMove(const Board& b, Square king, bool kingSide) {
-  int side = b.side, enemy = side ^ 1;
-  Square e = KING_HOME[side];
-  if (king != e) return 0;
-  int rook = ROOK | side;
-  if (kingSide) {
-    if (!(b.castlings & (side == WHITE ? CASTLE_WK : CASTLE_BK)) || !Empty(b, e + 1) || !Empty(b, e + 2) ||
-        b.board[e + 3] != rook || IsAttacked(b, e, enemy) || IsAttacked(b, e + 1, enemy) || IsAttacked(b, e + 2, enemy))
-      return 0;
-    return EncodeMove(e, e + 2, KING | side, 0, 0);
-  }
-  if (!(b.castlings & (side == WHITE ? CASTLE_WQ : CASTLE_BQ)) || !Empty(b, e - 1) || !Empty(b, e - 2) ||
-      !Empty(b, e - 3) || b.board[e - 4] != rook || IsAttacked(b, e, enemy) || IsAttacked(b, e - 1, enemy) ||
-      IsAttacked(b, e - 2, enemy))
-    return 0;
-  return EncodeMove(e, e - 2, KING | side, 0, 0);
+  int side = b.side, enemy = side ^ 1, right = 2 * side + (kingSide ? 0 : 1);
+  if (!(b.castlings & (1 << right)) || king != b.castleKing[side]) return 0;
+  if (((b.occ[WHITE] | b.occ[BLACK]) & b.castlePath[right]) || b.board[b.castleRook[right]] != (ROOK | side)) return 0;
+  for (Bitboard walk = b.castleWalk[right]; walk;)
+    if (IsAttacked(b, PopLSB(walk), enemy)) return 0;
+  return EncodeCastling(b, right);
 }
 
 void AddCastlings(MoveList& list, const Board& b, Square king) {

@@ -113,7 +113,7 @@ char* WriteSAN(Move mv, Board& b, const MoveList* generated, char* buffer) {
     return buffer;
   }
   if (IsCastling(mv)) {
-    strcpy(buffer, To(mv) > From(mv) ? "O-O" : "O-O-O");
+    strcpy(buffer, (mv & CASTLING_QUEEN_SIDE) ? "O-O-O" : "O-O");
     return buffer;
   }
   for (const char* letter = SAN_LETTER[piece]; *letter; ++letter) *out++ = *letter;
@@ -122,6 +122,24 @@ char* WriteSAN(Move mv, Board& b, const MoveList* generated, char* buffer) {
   out = AppendRank(AppendFile(out, To(mv)), To(mv));
   *out = '\0';
   return buffer;
+}
+
+// Chess960 castling as people and other front ends also write it: with zeros, or as the king's move
+// to its target square when no other move has that text.
+Move OtherCastlingForm(const char* text, const MoveList& list) {
+  for (int i = 0; i < list.size; i++) {
+    Move mv = list.moves[i].mv;
+    if (!IsCastling(mv)) continue;
+    bool queenSide = (mv & CASTLING_QUEEN_SIDE) != 0;
+    char kingMove[8];
+    SquareToText(From(mv), kingMove);
+    SquareToText(CASTLE_KING_TO[CastlingRight(mv)], kingMove + 2);
+    if (StartsWith(text, kingMove) || StartsWith(text, queenSide ? "0-0-0" : "0-0")) {
+      if (!queenSide && StartsWith(text, "0-0-0")) continue;
+      return mv;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -157,8 +175,8 @@ Move MoveFromText(const char* text, Board& b) {
   for (int i = 0; i < list.size; i++) {
     Move mv = list.moves[i].mv;
     if (!CouldBeSAN(text, mv) || !StartsWith(text, WriteSAN(mv, b, &list, form))) continue;
-    if (IsCastling(mv) && To(mv) > From(mv) && StartsWith(text, "O-O-O")) continue;
+    if (IsCastling(mv) && !(mv & CASTLING_QUEEN_SIDE) && StartsWith(text, "O-O-O")) continue;
     return mv;
   }
-  return 0;
+  return b.chess960 ? OtherCastlingForm(text, list) : 0;
 }

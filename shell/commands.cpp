@@ -20,6 +20,7 @@
 Board gameBoard;
 std::deque<std::string> pendingCommands;
 bool forceMode = false;
+bool chess960Game = false;
 SearchLimits searchLimits;
 
 void QuitProgram() { std::exit(0); }
@@ -73,7 +74,7 @@ void CmdMt(const char* line) { MirrorTestCommand(line, gameBoard); }
 
 void CmdNew(const char*) {
   forceMode = false;
-  SetInitial(gameBoard);
+  SetGameStart();
 }
 
 void CmdPerft(const char* line) { PerftCommand(line, gameBoard, searcher.board, searcher.moveLists); }
@@ -218,7 +219,7 @@ std::string ShownText(const char* line) {
 }  // namespace
 
 bool SetGamePosition(const char* fen) {
-  if (SetPlayablePosition(gameBoard, fen)) return true;
+  if (SetPlayablePosition(gameBoard, fen, chess960Game)) return true;
   if (protocolMode == MODE_XBOARD) {
     Out("tellusererror Illegal position\n");
   } else if (protocolMode == MODE_UCI) {
@@ -228,6 +229,8 @@ bool SetGamePosition(const char* fen) {
   }
   return false;
 }
+
+void SetGameStart() { SetFEN(gameBoard, INITIAL_FEN, chess960Game); }
 
 void HandleCommandLine(const char* line) {
   if (!IsCommandText(line)) {

@@ -108,7 +108,7 @@ void MirrorTestCommand(const char* line, Board& game) {
       ReportLongFileLine(number, "skipped");
       continue;
     }
-    if (!SetPlayablePosition(game, text.c_str())) {
+    if (!SetPlayablePosition(game, text.c_str(), chess960Game)) {
       ReportBadPosition(number, text.c_str(), "skipped");
       continue;
     }

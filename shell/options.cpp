@@ -79,6 +79,12 @@ bool ApplyAnalyseMode(const OptionValue& v) {
 }
 OptionValue CurrentAnalyseMode() { return Number(held.analyseMode); }
 
+bool ApplyChess960(const OptionValue& v) {
+  chess960Game = v.number != 0;
+  return true;
+}
+OptionValue CurrentChess960() { return Number(chess960Game); }
+
 bool ClearHash(const OptionValue&) {
   Clear(searcher.table);
   searcher.heuristics = Heuristics{};
@@ -145,6 +151,13 @@ const std::vector<OptionRow> OPTIONS = {
      .apply = ApplyAnalyseMode,
      .current = CurrentAnalyseMode},
     {.name = "Clear Hash", .type = OPTION_BUTTON, .apply = ClearHash},
+    // xboard says "variant fischerandom" instead.
+    {.name = "UCI_Chess960",
+     .type = OPTION_CHECK,
+     .defaultValue = Number(0),
+     .uciOnly = true,
+     .apply = ApplyChess960,
+     .current = CurrentChess960},
 };
 
 // Keys of Tarvik.ini that are no option.
@@ -319,6 +332,7 @@ void PrintUciOptions() {
 
 void PrintXboardOptionFeatures() {
   for (const OptionRow& row : OPTIONS) {
+    if (row.uciOnly) continue;
     OutF("feature option=\"%s ", row.name);
     OptionValue now = row.type == OPTION_BUTTON ? OptionValue{} : row.current();
     switch (row.type) {

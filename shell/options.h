@@ -20,6 +20,7 @@ struct OptionRow {
   int min = 0, max = 0;                   // a spin's range
   std::vector<std::string> choices = {};  // a combo's values
   bool live = false;                      // a running search takes it at once; otherwise it waits for the end
+  bool uciOnly = false;                   // not among xboard's option features
   // Puts a value of the row's type and range in force; false when it cannot be had, and then the
   // old value stays (the reason already said).
   bool (*apply)(const OptionValue& value) = nullptr;

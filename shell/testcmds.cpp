@@ -89,7 +89,7 @@ void EpdTest(FILE* file, double seconds, int required) {
       OutF("%s\n\n", line.c_str());
       break;
     }
-    if (!SetPlayablePosition(gameBoard, line.c_str())) {
+    if (!SetPlayablePosition(gameBoard, line.c_str(), chess960Game)) {
       ReportBadPosition(number, line.c_str(), SKIPPED);
       continue;
     }
@@ -141,7 +141,7 @@ void LoadCommand(const char* line) {
     Out("Incorrect line number\n");
   } else if (read == LINE_TOO_LONG) {
     ReportLongFileLine(wanted, KEPT);
-  } else if (!SetPlayablePosition(gameBoard, text.c_str())) {
+  } else if (!SetPlayablePosition(gameBoard, text.c_str(), chess960Game)) {
     ReportBadPosition(wanted, text.c_str(), KEPT);
   } else {
     OutF("%s\n\n", text.c_str());

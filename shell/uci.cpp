@@ -48,7 +48,7 @@ void PositionCommand(const char* line) {
   std::vector<std::string> words = SplitWords(line);
   if (words.size() < 2) return;
   if (words[1] == "startpos") {
-    SetFEN(gameBoard, INITIAL_FEN);
+    SetGameStart();
     PlayMoves(words, 3);  // the third word (normally "moves") is skipped unread
   } else if (words[1] == "fen") {
     // The FEN begins after "position fen " (13 characters); a shorter line gives an empty text.

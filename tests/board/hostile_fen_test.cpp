@@ -1,6 +1,7 @@
 // Positions no game reaches, set from FEN: nothing may crash, read or write out of bounds, or break the
 // board's invariants, whatever the generators produce from them and whatever is made and unmade.
 #include <random>
+#include <sstream>
 
 #include "board/notation.h"
 #include "board_helpers.h"
@@ -55,14 +56,27 @@ void Exercise(Board& b, int depth, bool root = true, bool kings = true) {
   ASSERT_TRUE(Consistent(mirrored, kings));
 }
 
-void ExerciseFEN(const std::string& fen, int depth) {
+// The FEN text with its castling field (the third) replaced.
+std::string WithoutCastling(const std::string& fen) {
+  std::istringstream words(fen);
+  std::string word, out;
+  for (int i = 0; words >> word; i++) out += (i ? " " : "") + (i == 2 ? std::string("-") : word);
+  return out;
+}
+
+void ExerciseFEN(const std::string& fen, int depth, bool chess960 = false) {
   Board b;
-  if (!SetFEN(b, fen.c_str())) {
-    ASSERT_LT(strnlen(fen.c_str(), 5), 5u);
+  if (!SetFEN(b, fen.c_str(), chess960)) {
+    // Only a short text, or Chess960 rights that no rook and king on the first rank can have, is refused.
+    if (strnlen(fen.c_str(), 5) >= 5) {
+      ASSERT_TRUE(SetFEN(b, WithoutCastling(fen).c_str(), chess960)) << fen;
+    }
     return;
   }
   Exercise(b, depth);
-  ASSERT_TRUE(SamePosition(b, FromFEN(FenOf(b).c_str()), false, OneKingEach(b))) << fen;
+  Board again;
+  ASSERT_TRUE(SetFEN(again, FenOf(b).c_str(), chess960)) << FenOf(b);
+  ASSERT_TRUE(SamePosition(b, again, false, OneKingEach(b))) << fen;
 }
 
 }  // namespace
@@ -120,6 +134,7 @@ TEST(HostileFen, RandomTexts) {
     for (char& c : fen) c = random() % 8 == 0 ? char(random() % 256) : ALPHABET[random() % (sizeof ALPHABET - 1)];
     SCOPED_TRACE(fen);
     ExerciseFEN(fen, 1);
+    ExerciseFEN(fen, 1, true);
   }
 }
 
@@ -147,5 +162,30 @@ TEST(HostileFen, RandomPlacements) {
                       (random() % 4 ? ep : "-") + " 0 1";
     SCOPED_TRACE(fen);
     ExerciseFEN(fen, 2);
+  }
+}
+
+// Chess960 rights over random first ranks: kings anywhere, rooks on either side or missing, rights
+// as rook files or as KQkq.
+TEST(HostileFen, RandomChess960Rights) {
+  std::mt19937 random(960);
+  const char PIECES[] = "PNBRQKpnbrqk";
+  const char RIGHTS[] = "KQkqABCDEFGHabcdefgh";
+  const int POSITIONS = SANITIZED ? 300 : 1200;
+  for (int n = 0; n < POSITIONS; n++) {
+    std::string rows[8];
+    for (int row = 0; row < 8; row++)
+      for (int col = 0; col < 8; col++) rows[row] += row != 0 && row != 7 && random() % 6 ? '1' : PIECES[random() % 12];
+    for (int col = 0; col < 8; col++) {  // first ranks of kings and rooks mostly
+      if (random() % 3) rows[0][col] = random() % 3 ? 'r' : 'k';
+      if (random() % 3) rows[7][col] = random() % 3 ? 'R' : 'K';
+    }
+    std::string fen = rows[0];
+    for (int row = 1; row < 8; row++) fen += "/" + rows[row];
+    std::string castling;
+    for (int i = random() % 5; i > 0; i--) castling += RIGHTS[random() % (sizeof RIGHTS - 1)];
+    fen += std::string(random() % 2 ? " w " : " b ") + (castling.empty() ? "-" : castling) + " - 0 1";
+    SCOPED_TRACE(fen);
+    ExerciseFEN(fen, 2, true);
   }
 }

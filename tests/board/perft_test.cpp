@@ -9,8 +9,9 @@ namespace {
 
 MoveList lists[PERFT_MAX_DEPTH + 1];
 
-uint64_t Count(const char* fen, int depth) {
-  Board b = FromFEN(fen);
+uint64_t Count(const char* fen, int depth, bool chess960 = false) {
+  Board b;
+  EXPECT_TRUE(SetFEN(b, fen, chess960)) << fen;
   return PerftCount(b, lists, depth);
 }
 
@@ -59,6 +60,33 @@ TEST(Perft, SuitePositions) {
     EXPECT_EQ(Count(fen.c_str(), depth), expected) << fen << " depth " << depth;
   }
   EXPECT_EQ(positions, 126);
+}
+
+// The 960 start positions (in X-FEN and in Shredder-FEN) and positions from Chess960 play, with counts
+// from another engine: the shallower depth always, the deeper one within the node budget.
+TEST(Perft, Chess960Positions) {
+  const uint64_t BUDGET = SANITIZED ? 30000 : 1500000;
+  std::ifstream table(TestDataPath("chess960.epd"));
+  ASSERT_TRUE(table.good());
+  int positions = 0;
+  for (std::string line; std::getline(table, line); positions++) {
+    std::string fen = line.substr(0, line.find(" ;"));
+    std::istringstream counts(line.substr(fen.size()));
+    int depth = 0;
+    uint64_t expected = 0;
+    for (std::string mark; counts >> mark;) {
+      uint64_t n;
+      counts >> n;
+      if (depth == 0 || n <= BUDGET) {
+        depth = std::atoi(mark.c_str() + 2);
+        expected = n;
+      }
+    }
+    // Thinning the sanitized run keeps it short; every row still parses.
+    if (SANITIZED && positions % 8 != 0) continue;
+    EXPECT_EQ(Count(fen.c_str(), depth, true), expected) << fen << " depth " << depth;
+  }
+  EXPECT_EQ(positions, 1024);
 }
 
 // The last ply is counted from legality verdicts; a make/unmake count must agree everywhere.
