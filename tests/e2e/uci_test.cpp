@@ -44,6 +44,7 @@ TEST(Uci, HandshakeAndReady) {
             "option name OwnBook type check default true\n"
             "option name UCI_AnalyseMode type check default false\n"
             "option name Clear Hash type button\n"
+            "option name UCI_Chess960 type check default false\n"
             "uciok\n");
   EXPECT_EQ(Exchange(engine, {"setoption name Hash value 4", "ucinewgame", "isready"}), "readyok\n");
   engine.Send("quit");

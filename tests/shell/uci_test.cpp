@@ -37,6 +37,7 @@ TEST_F(UciTest, IdentificationListsTheOptionsAndSwitchesMode) {
             "option name OwnBook type check default true\n"
             "option name UCI_AnalyseMode type check default false\n"
             "option name Clear Hash type button\n"
+            "option name UCI_Chess960 type check default false\n"
             "uciok\n");
   EXPECT_EQ(protocolMode, MODE_UCI);
   EXPECT_EQ(Run({"isready"}), "readyok\n");
