@@ -1,11 +1,10 @@
 #include "shell/settings.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "console/files.h"
 #include "shell/words.h"
 
 Settings settings;
@@ -58,22 +57,20 @@ std::string Decoded(const std::string& bytes) {
   return bytes;
 }
 
-// The whole file; false when it is no regular file (a FIFO would block start-up) or cannot be read.
+// The whole file; false when it is no regular file (a FIFO would block start-up), is empty or cannot be read.
 bool ReadWholeFile(const char* path, std::string& bytes) {
-  struct stat info;
-  if (stat(path, &info) != 0) return false;
-  if (!S_ISREG(info.st_mode)) {
-    settings.problems.push_back(std::string(path) + " is not a regular file; it is not read");
+  std::string why;
+  FILE* file = OpenRegularFile(path, true, why);
+  if (!file) {
+    if (!why.empty() && why != ": empty") settings.problems.push_back(std::string(path) + why + "; it is not read");
     return false;
   }
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
   char buffer[4096];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) settings.problems.push_back(std::string(path) + " cannot be read; it is not used");
+  if (failed) settings.problems.push_back(std::string(path) + ": cannot be read; it is not used");
   return !failed;
 }
 

@@ -118,5 +118,12 @@ TEST(Settings, OnlyRegularFilesAreRead) {
   std::remove(name.c_str());
   EXPECT_EQ(settings.count, 0);
   ASSERT_EQ(settings.problems.size(), 1u);
-  EXPECT_EQ(settings.problems[0], name + " is not a regular file; it is not read");
+  EXPECT_EQ(settings.problems[0], name + ": not a regular file; it is not read");
+  ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
+  LoadSettings(name.c_str());
+  rmdir(name.c_str());
+  ASSERT_EQ(settings.problems.size(), 1u);
+  EXPECT_EQ(settings.problems[0], name + ": a directory; it is not read");
+  LoadText("");
+  EXPECT_TRUE(settings.problems.empty());  // an empty file is no mistake
 }
