@@ -29,6 +29,24 @@ long ReadNumber(const char* text) {
   return n > COUNTER_CAP ? COUNTER_CAP : n;
 }
 
+// What no reading can place right: a digit that runs past the end of its rank (a 9 always), or a side
+// field that names neither side. The rest of the text follows the placement.
+bool Malformed(const char* placement, const char* rest) {
+  int filled = 0;
+  for (const char* c = placement; *c; c++) {
+    if (*c == '/') {
+      filled = 0;
+    } else if (*c >= '1' && *c <= '9') {
+      filled += *c - '0';
+      if (filled > 8) return true;
+    } else if (PieceFromLetter(*c) != NOPIECE) {
+      filled++;
+    }
+  }
+  while (rest && *rest == ' ') rest++;
+  return rest && *rest && *rest != 'w' && *rest != 'b';
+}
+
 void Recount(Board& b) {
   for (Square sq = 0; sq < 64; sq++) {
     int p = b.board[sq];
@@ -104,14 +122,15 @@ void FailBoardCheck(const Board& b, const char* field) {
 
 bool SetFEN(Board& b, const char* text, bool chess960) {
   if (strnlen(text, 5) < 5) return false;
-  const Board kept = b;  // a refused castling field leaves the board as it was
-  Clear(b);
-  b.chess960 = chess960;
   char work[FEN_TEXT_SIZE];
   strncpy(work, text, sizeof work - 1);
   work[sizeof work - 1] = '\0';
   char* save = nullptr;
   const char* placement = strtok_r(work, " ", &save);
+  if (placement && Malformed(placement, save)) return false;
+  const Board kept = b;  // a refused castling field leaves the board as it was
+  Clear(b);
+  b.chess960 = chess960;
 
   Square j = 0;
   for (const char* c = placement ? placement : ""; *c && j <= 63; c++) {
@@ -129,7 +148,7 @@ bool SetFEN(Board& b, const char* text, bool chess960) {
 
   // Each later field is optional; a missing one leaves the cleared value and ends the parse.
   const char* field = strtok_r(nullptr, " ", &save);
-  if (field && (field[0] == 'w' || field[0] == 'b')) {
+  if (field) {
     if (field[0] == 'b') {
       b.side = BLACK;
       b.hash ^= SIDE_KEY;

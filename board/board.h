@@ -96,8 +96,10 @@ inline void CheckBoard([[maybe_unused]] const Board& b) {
 #endif
 }
 
-// With chess960, or when the castling field names rook files, the rights are read as Chess960 ones,
-// and a right without its rook, or with the king not between the rooks, fails.
+// False, with the board untouched, for a text under 5 characters, a digit that runs past its rank
+// (a 9) or a side other than w or b; anything else is read as far as it goes. With chess960, or when
+// the castling field names rook files, the rights are read as Chess960 ones, and a right without its
+// rook, or with the king not between the rooks, fails.
 bool SetFEN(Board& b, const char* text, bool chess960 = false);
 void SetInitial(Board& b);
 char* FEN(const Board& b, char* buffer);  // buffer of at least 100 characters

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/makemove.h"
 #include "board/notation.h"
 #include "book/book.h"
 #include "book/pgnreader.h"
@@ -116,6 +117,7 @@ struct Import {
   int variants = 0;
   int badFens = 0;
   int brokenOff = 0;
+  int leftOpen = 0;
 };
 
 int NodeCount(Import& im) {
@@ -147,8 +149,11 @@ void StartGame(Import& im) {
     im.state = GAME_SKIPPED;
     im.variants++;
   } else if (im.hasFen) {
-    if (!im.fenCut && SetFEN(scratch, im.fen.c_str())) {
+    // A FEN that sets no playable position would book moves of a board no game reaches.
+    if (!im.fenCut && SetPlayablePosition(scratch, im.fen.c_str())) {
       im.fromFen++;
+      // A node, so that the first moves of the game are found from it; its count stays 0.
+      if (im.maxPly > 0) TallyAdd(im.tally, Key(scratch), 0);
     } else {
       im.state = GAME_SKIPPED;
       im.badFens++;
@@ -159,7 +164,13 @@ void StartGame(Import& im) {
   im.startPly = scratch.ply;
 }
 
+// A comment or variation never closed ran to the next tags or the end: the game has lost its rest.
+void CountLeftOpen(Import& im, const PgnToken& t) {
+  if (t.leftOpen && im.state != GAME_NONE) im.leftOpen++;
+}
+
 void Tag(Import& im, const PgnToken& t) {
+  CountLeftOpen(im, t);
   if (im.state != GAME_NONE) EndGame(im);  // a game without a result ends at the next tags
   if (t.name == "FEN") {
     im.hasFen = true;
@@ -212,6 +223,7 @@ void Report(const Import& im) {
     OutF("games skipped: %d (another variant %d, unreadable FEN %d)\n", im.variants + im.badFens, im.variants,
          im.badFens);
   if (im.brokenOff > 0) OutF("games cut short at a move that is not legal: %d\n", im.brokenOff);
+  if (im.leftOpen > 0) OutF("games cut short by a comment or variation never closed: %d\n", im.leftOpen);
 }
 
 }  // namespace
@@ -246,6 +258,7 @@ bool BookImportPgn(const char* path, int maxPly, bool countWhite, bool countBlac
       PlayWord(im, token);
     }
   }
+  CountLeftOpen(im, token);  // at the end of the file
   std::fclose(file);
   TallyMerge(im.tally);
   if (book.nodes.find(Key(im.initial)) == book.nodes.end()) BookAdd(Key(im.initial), 1);

@@ -1,5 +1,6 @@
 #include "book/pgnreader.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -45,15 +46,55 @@ void SkipLine(PgnReader& r) {
   r.lineStart = true;
 }
 
+// The character offset places ahead, reading on when the buffer ends sooner; -1 past the end.
+int PeekAhead(PgnReader& r, size_t offset) {
+  if (r.next + offset >= r.size) {
+    std::memmove(r.buffer, r.buffer + r.next, r.size - r.next);
+    r.size -= r.next;
+    r.next = 0;
+    r.size += std::fread(r.buffer + r.size, 1, sizeof r.buffer - r.size, r.file);
+    if (offset >= r.size) return -1;
+  }
+  return (unsigned char)r.buffer[r.next + offset];
+}
+
+bool IsNameCharacter(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// At a line start: [Name "...: a tag pair, which no comment holds at the start of a line (its
+// [%clk ...] commands begin with a percent sign).
+bool TagPairAhead(PgnReader& r) {
+  if (PeekAhead(r, 0) != '[' || !std::isalpha(PeekAhead(r, 1))) return false;
+  size_t i = 2;
+  while (i <= MAX_TAG_NAME && IsNameCharacter(PeekAhead(r, i))) i++;
+  if (PeekAhead(r, i) != ' ' && PeekAhead(r, i) != '\t') return false;
+  while (PeekAhead(r, i) == ' ' || PeekAhead(r, i) == '\t') i++;
+  return PeekAhead(r, i) == '"';
+}
+
+// Whether the next brace ahead opens a comment (or none is near): the "}" that would close this
+// comment belongs to a later one.
+bool NoCloseAhead(PgnReader& r) {
+  for (size_t i = 0; i < sizeof r.buffer - 1; i++) {
+    int c = PeekAhead(r, i);
+    if (c == '}') return false;
+    if (c == '{' || c < 0) return true;
+  }
+  return true;
+}
+
+// To its "}", or, when it was never closed, to the next tag section or the end of the file.
 void SkipComment(PgnReader& r) {
-  while (Peek(r) >= 0) {
-    const void* end = std::memchr(r.buffer + r.next, '}', r.size - r.next);
-    if (end) {
-      r.next = size_t(static_cast<const char*>(end) - r.buffer) + 1;
+  for (int c; (c = Get(r)) >= 0;) {
+    if (c == '}') return;
+    if (IsLineEnd(c) && TagPairAhead(r) && NoCloseAhead(r)) {
+      r.lineStart = true;
+      r.commentLeftOpen = true;
       return;
     }
-    r.next = r.size;
   }
+  r.commentLeftOpen = true;
 }
 
 // The rest of a word whose first character was taken; only its first MAX_WORD characters are kept.
@@ -144,6 +185,7 @@ void PgnOpen(PgnReader& reader, FILE* file) {
   reader.size = reader.next = 0;
   reader.lineStart = true;
   reader.depth = 0;
+  reader.commentLeftOpen = false;
   static const char BOM[] = "\xEF\xBB\xBF";
   if (Peek(reader) == 0xEF && reader.size >= 3 && std::memcmp(reader.buffer, BOM, 3) == 0) reader.next = 3;
 }
@@ -152,7 +194,11 @@ PgnTokenKind PgnNext(PgnReader& r, PgnToken& t) {
   char word[MAX_WORD + 1];
   for (;;) {
     int c = Get(r);
-    if (c < 0) return t.kind = PGN_END;
+    if (c < 0) {
+      t.leftOpen = r.commentLeftOpen || r.depth > 0;
+      r.commentLeftOpen = false;
+      return t.kind = PGN_END;
+    }
     if (IsLineEnd(c)) {
       r.lineStart = true;
       continue;
@@ -161,6 +207,8 @@ PgnTokenKind PgnNext(PgnReader& r, PgnToken& t) {
     bool atLineStart = r.lineStart;
     r.lineStart = false;
     if (atLineStart && c == '[') {
+      t.leftOpen = r.commentLeftOpen || r.depth > 0;
+      r.commentLeftOpen = false;
       r.depth = 0;  // tags come only between games: a variation left open ends here
       ReadTag(r, t);
       return t.kind = PGN_TAG;

@@ -15,6 +15,8 @@ struct PgnToken {
   bool blackNumber;   // the number had two or more points: Black's move follows
   std::string move;   // the word after its move number; empty when there was only the number
   bool moveCut;       // the word was too long to be a move
+  // At a tag or the end: a comment or a variation of the game before was never closed.
+  bool leftOpen;
 };
 
 struct PgnReader {
@@ -24,6 +26,7 @@ struct PgnReader {
   size_t next = 0;
   bool lineStart = true;
   int depth = 0;  // of the variations open around the current character
+  bool commentLeftOpen = false;
 };
 
 void PgnOpen(PgnReader& reader, FILE* file);

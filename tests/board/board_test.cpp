@@ -23,7 +23,6 @@ TEST(Fen, FieldsAndTheirDefaults) {
   const Case CASES[] = {
       {"8/8/8/8/8/8/8/K6k w - - 0 1", WHITE, 0, 64, 0, 0},
       {"8/8/8/8/8/8/8/K6k b", BLACK, 0, 64, 0, 0},
-      {"4k3/8/8/8/8/8/8/4K3 x KQkq e3 5 9", WHITE, 0, 64, 0, 0},  // unreadable side ends the parse
       {"4k3/8/8/8/8/8/8/4K3 w qkQK e3 5 9", WHITE, 15, 44, 5, 16},
       {"4k3/8/8/8/8/8/8/4K3 b Kx e9 -3 0", BLACK, 1, 64, 0, 0},
       {"4k3/8/8/8/8/8/8/4K3 b - e 7 10", BLACK, 0, 64, 7, 19},
@@ -47,6 +46,22 @@ TEST(Fen, FieldsAndTheirDefaults) {
   EXPECT_EQ(kings.hash, PIECE_KEYS[56][KW] ^ PIECE_KEYS[63][KB] ^ SIDE_KEY);
 }
 
+// Texts that would set a different position from the one they mean are refused, the board kept.
+TEST(Fen, MalformedTextsAreRefused) {
+  const char* const CASES[] = {
+      "4k3/8/8/8/8/8/8/4K3 x KQkq e3 5 9",  // no side: once taken for White without castling
+      "4k3/8/8/8/8/8/8/4K3 W KQkq - 0 1",  "4k3/8/8/8/8/8/8/4K3 - w",
+      "9k/8/8/8/8/8/8/7K w - - 0 1",  // once shifted the pieces after it
+      "4k3/8/8/8/8/8/8/4K4 w - - 0 1",     "4k3/8/8/8/8/8/8/R3K3R1 w - - 0 1", "8/8/8/8/8/8/8/KR7k w - - 0 1",
+  };
+  for (const char* fen : CASES) {
+    Board b;
+    SetInitial(b);
+    EXPECT_FALSE(SetFEN(b, fen)) << fen;
+    EXPECT_EQ(FenOf(b), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -") << fen;
+  }
+}
+
 TEST(Fen, PlacementIsReadLeniently) {
   struct Case {
     const char* fen;
@@ -60,7 +75,6 @@ TEST(Fen, PlacementIsReadLeniently) {
       {"//k7//8/8/8/8/8/8/K7 w", "k7/8/8/8/8/8/8/K7 w - -"},            // '/' at the start of a row does nothing
       {"k7  w", "k7/8/8/8/8/8/8/8 w - -"},                              // the field ends early
       {"k?x7/8/8/8/8/8/8/7K w", "k7/8/8/8/8/8/8/7K w - -"},             // unknown characters are skipped
-      {"9k/8/8/8/8/8/8/8 w", "k7/8/8/8/8/8/8/8 w - -"},                 // a 9 is no digit of the field
       {"8/8/8/8/8/8/8/6K1K w", "8/8/8/8/8/8/8/6K1 w - -"},              // nothing is placed beyond h1
   };
   for (const Case& c : CASES) {

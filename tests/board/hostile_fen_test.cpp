@@ -64,11 +64,20 @@ std::string WithoutCastling(const std::string& fen) {
   return out;
 }
 
+std::string FirstTwoFields(const std::string& fen) {
+  std::istringstream words(fen);
+  std::string placement, side;
+  words >> placement >> side;
+  return side.empty() ? placement : placement + " " + side;
+}
+
 void ExerciseFEN(const std::string& fen, int depth, bool chess960 = false) {
   Board b;
   if (!SetFEN(b, fen.c_str(), chess960)) {
-    // Only a short text, or Chess960 rights that no rook and king on the first rank can have, is refused.
-    if (strnlen(fen.c_str(), 5) >= 5) {
+    // Only a short text, a placement or side that is malformed, or Chess960 rights that no rook and
+    // king on the first rank can have, is refused.
+    Board probe;
+    if (SetFEN(probe, FirstTwoFields(fen).c_str(), chess960)) {
       ASSERT_TRUE(SetFEN(b, WithoutCastling(fen).c_str(), chess960)) << fen;
     }
     return;

@@ -94,6 +94,33 @@ TEST_F(BookFilesTest, ImportReadsPgnAsItIsWritten) {
   EXPECT_EQ(CountFrom(PAWN_ON_B2, "b1=N"), 1);
 }
 
+// Set-up games whose FEN is no playable position are skipped; the position of a readable one is a node, so
+// its first moves are offered; a comment never closed ends at the next tags and costs only its game.
+TEST_F(BookFilesTest, ImportSkipsWhatItCannotPlayAndSaysSo) {
+  const char* const SET_UP = "4k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
+  const std::string pgn =
+      std::string("[SetUp \"1\"]\n[FEN \"") + SET_UP + "\"]\n\n1. Nf3 Kd8 *\n" +
+      "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. a3 *\n" +        // no kings
+      "[FEN \"4k3/8/8/8/8/8/8/K3K3 w - - 0 1\"]\n\n1. Kb1 *\n" +  // two White kings
+      "[FEN \"P3k3/8/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. Kd1 *\n" +  // a pawn on the 8th rank
+      "[FEN \"4k3/8/8/8/8/8/8/4K3 x - - 0 1\"]\n\n1. Kd1 *\n" +   // no side to move
+      "[Event \"a\"]\n\n1. e4 {a [%clk 0:01:00] comment\n[%clk 0:00:59] d5} e5 2. Nf3 {never closed\n" +
+      "2... Nc6\n\n[Event \"b\"]\n\n1. d4 d5 *\n";
+  std::string output = Import(pgn);
+  EXPECT_NE(output.find("games from a set-up position: 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("games skipped: 4 (another variant 0, unreadable FEN 4)\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("games cut short by a comment or variation never closed: 1\n"), std::string::npos) << output;
+  EXPECT_EQ(CountFrom(SET_UP, ""), 0);
+  EXPECT_EQ(CountFrom(SET_UP, "Nf3 Kd8"), 1);
+  std::string listing;
+  EXPECT_NE(BookProbe(Play("", SET_UP), listing), 0u);
+  EXPECT_EQ(listing, "Nf3 100%");
+  for (const char* moves : {"e4 d5", "e4 e5 Nf3 Nc6"}) EXPECT_EQ(CountAfter(moves), -1) << moves;
+  EXPECT_EQ(CountAfter("e4 e5 Nf3"), 1);
+  EXPECT_EQ(CountAfter("d4 d5"), 1);
+  EXPECT_EQ(book.nodes.size(), 9u);  // the start, three of the set-up game, three and two of the others
+}
+
 TEST_F(BookFilesTest, ImportCountsPliesOfASetUpGameFromItsPosition) {
   Import("[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2\"]\n\n2. Nf3 Nc6 3. Bb5 *\n", 2);
   EXPECT_EQ(CountAfter("e4 e5 Nf3 Nc6"), 1);
@@ -109,8 +136,8 @@ TEST_F(BookFilesTest, ImportReportsItsProgress) {
             "maxPly = 7\nblack's moves only\nGames: 1, nodes: 7\rGames: 1, nodes: 7\n");
   EXPECT_EQ(Import("[Variant \"Crazyhouse\"]\n\n1. e4 *\n[FEN \"x\"]\n\n1. e4 *\n"
                    "[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n\n1. O-O *\n1. e4 e5 2. Kf8 *\n"),
-            "maxPly = 20\nGames: 1, nodes: 7\rGames: 2, nodes: 7\rGames: 3, nodes: 7\rGames: 4, nodes: 8\r"
-            "Games: 4, nodes: 8\ngames from a set-up position: 1\n"
+            "maxPly = 20\nGames: 1, nodes: 7\rGames: 2, nodes: 7\rGames: 3, nodes: 7\rGames: 4, nodes: 9\r"
+            "Games: 4, nodes: 9\ngames from a set-up position: 1\n"
             "games skipped: 2 (another variant 1, unreadable FEN 1)\n"
             "games cut short at a move that is not legal: 1\n");
 

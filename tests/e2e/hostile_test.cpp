@@ -65,14 +65,28 @@ TEST(Hostile, TableOfCases) {
        true,
        START},
       {"perft, then a ping while it counts", nullptr, "", {"perft 5", "ping 9"}, "\n\npong 9\n", false, START},
-      {"epdtest: lines that are no position", [&](EngineProcess& e) { Files(e, {{"suite.epd", SUITE}}); }, "",
+      {"epdtest: lines that are no position",
+       [&](EngineProcess& e) {
+         Files(e, {{"suite.epd", SUITE}});
+       },
+       "",
        {"epdtest suite.epd 0.05"},
        "line 1: not a playable position, skipped: hello world\n"
        "line 2: not a playable position, skipped: 4k3/8/8/8/8/8/8/8 w - - bm Kd2;\n"
        "4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8+;\n\n",
-       false, START, "<Sq. time>"},
-      {"epdtest: only the position is tested", [&](EngineProcess& e) { Files(e, {{"suite.epd", SUITE}}); }, "",
-       {"epdtest suite.epd 0.05"}, " / 1\n<Sq. time>", false, START, "<Sq. time>"},
+       false,
+       START,
+       "<Sq. time>"},
+      {"epdtest: only the position is tested",
+       [&](EngineProcess& e) {
+         Files(e, {{"suite.epd", SUITE}});
+       },
+       "",
+       {"epdtest suite.epd 0.05"},
+       " / 1\n<Sq. time>",
+       false,
+       START,
+       "<Sq. time>"},
       {"mt: lines that are no position",
        [&](EngineProcess& e) {
          Files(e, {{"m.fen", SUITE}});
@@ -122,6 +136,40 @@ TEST(Hostile, TableOfCases) {
        "",
        true,
        START},
+      {"a FEN whose side is neither w nor b",
+       nullptr,
+       "",
+       {"position fen 4k3/8/8/8/8/8/8/4K3 x KQkq e3 5 9"},
+       "info string Illegal position, the previous one is kept: 4k3/8/8/8/8/8/8/4K3 x KQkq e3 5 9\n",
+       true,
+       START},
+      {"a FEN with a 9 in a rank",
+       nullptr,
+       "",
+       {"position fen 9k/8/8/8/8/8/8/7K w - - 0 1"},
+       "info string Illegal position, the previous one is kept: 9k/8/8/8/8/8/8/7K w - - 0 1\n",
+       true,
+       START},
+      {"a PGN game from a FEN: its first move is a book move",
+       [&](EngineProcess& e) {
+         Files(e, {{"g.pgn",
+                    "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/4K1N1 w - - 0 1\"]\n\n1. Nf3 Kd8 *\n"
+                    "[FEN \"4k3/8/8/8/8/8/8/K3K3 w - - 0 1\"]\n\n1. Kb1 *\n"}});
+       },
+       "",
+       {"book import g.pgn", "position fen 4k3/8/8/8/8/8/8/4K1N1 w - - 0 1", "bk"},
+       "games skipped: 1 (another variant 0, unreadable FEN 1)\n Nf3 100%\n\n",
+       false,
+       "4k3/8/8/8/8/8/8/4K1N1 w - -"},
+      {"a PGN comment never closed",
+       [&](EngineProcess& e) {
+         Files(e, {{"g.pgn", "[Event \"a\"]\n\n1. e4 {never closed\n\n[Event \"b\"]\n\n1. d4 d5 *\n"}});
+       },
+       "",
+       {"book import g.pgn", "position startpos moves d2d4", "bk"},
+       "games cut short by a comment or variation never closed: 1\n d5 100%\n\n",
+       false,
+       "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3"},
   };
   for (const HostileCase& c : CASES) {
     SCOPED_TRACE(c.what);
