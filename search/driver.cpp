@@ -147,9 +147,10 @@ void Think(Board& game, SearchLimits& limits) {
   // Fresh histories and killers; the table is kept from the last move
   StartSearch(SEARCH_THINK, game, limits);
 
-  // Opening book first, unless the front end wants to see the position searched
+  // Opening book first, unless the front end wants to see the position searched; the book is standard chess
   std::string listing;
-  Move best = !s.useBook || limits.infinite || !limits.searchMoves.empty() ? 0 : BookProbe(game, listing);
+  bool book = s.useBook && !game.chess960 && !limits.infinite && limits.searchMoves.empty();
+  Move best = book ? BookProbe(game, listing) : 0;
   if (best != 0) {
     if (protocolMode != MODE_UCI) OutF(" 0 0 0 0      (%s)\n", listing.c_str());
     s.stopRequested = true;

@@ -72,8 +72,21 @@ void CmdLoad(const char* line) { LoadCommand(line); }
 void CmdMirror(const char*) { Mirror(gameBoard); }
 void CmdMt(const char* line) { MirrorTestCommand(line, gameBoard); }
 
+// A game of another variant is announced after each "new".
 void CmdNew(const char*) {
   forceMode = false;
+  if (protocolMode == MODE_XBOARD) chess960Game = false;
+  SetGameStart();
+}
+
+void CmdVariant(const char* line) {
+  std::string word;
+  SecondWord(line, word);
+  if (word != "normal" && word != "fischerandom") {
+    OutF("Error (unsupported variant): %s\n", word.c_str());
+    return;
+  }
+  chess960Game = word == "fischerandom";
   SetGameStart();
 }
 
@@ -91,7 +104,7 @@ void CmdPosition(const char* line) { PositionCommand(line); }
 // The options follow on lines of their own; done=1 comes last, once the front end knows them all.
 void CmdProtover(const char*) {
   OutF("\nfeature myname=\"%s\"", VERSION_STRING);
-  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1\n");
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1 variants=\"normal,fischerandom\"\n");
   PrintXboardOptionFeatures();
   Out("feature done=1\n\n");
 }
@@ -185,6 +198,7 @@ const Command COMMANDS[] = {
     {"level", 5, CmdLevel},      {"help", 1, CmdHelp},
     {"memory", 6, CmdMemory},    {"cores", 5, CmdCores},
     {"option", 6, CmdOption},    {"egtpath", 7, CmdEgtPath},
+    {"variant", 7, CmdVariant},
 };
 
 // The next line, from the queue first, else from standard input. False at end of input.
