@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The engine under a real client: xboard's own match mode under Xvfb, with the engine behind polyglot
 # (UCI to xboard adaptor) against itself through polyglot, against itself speaking xboard directly,
-# and against an independent engine (fairymax, when installed); then games that xboard ends while the
-# engine thinks, and xboard's analysis mode stepping through a game, directly and through polyglot.
+# and against an independent engine (fairymax, when installed); Chess960 games (fischerandom); then games
+# that xboard ends while the engine thinks, and xboard's analysis mode stepping through a game, directly
+# and through polyglot.
 # xboard checks every move and the clocks; the test fails on a game that does not end on the board
 # (illegal move, time forfeit, a crash or a hang), on a move after the game's end, on a ping left
 # unanswered and on a move played in analysis.
@@ -145,6 +146,8 @@ if command -v fairymax >/dev/null; then
   match fairymax "$polyglot" "$work/fairymax.sh" 2
 fi
 match claims "$engine" "$work/claimer.sh" 3 -tc 0:30 -testClaims false
+# Chess960 from xboard's random start positions: it sends castling as O-O, the engine answers king takes rook.
+match fischerandom "$engine" "$engine" 2 -variant fischerandom
 analysis analyze "$engine"
 if ! grep -q "^[0-9]* <first : $LAST_FEN\$" "$work/analyze.debug"; then
   echo "the last position of the game was not analysed"
