@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "board/notation.h"
 #include "book/book.h"
@@ -45,20 +43,6 @@ int32_t RecordCount(const unsigned char* record) {
   uint32_t bits = 0;
   for (int i = 3; i >= 0; i--) bits = bits << 8 | record[8 + i];
   return int32_t(bits);
-}
-
-// The file a save replaces: the end of a chain of symbolic links, existing or not. A long chain
-// (or a loop) is given up, so the name itself is replaced then.
-std::filesystem::path SaveTarget(const char* path) {
-  namespace fs = std::filesystem;
-  fs::path target = path;
-  std::error_code error;
-  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(target, error)); links++) {
-    fs::path next = fs::read_symlink(target, error);
-    if (error) break;
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  return target;
 }
 
 }  // namespace
@@ -104,32 +88,22 @@ bool BookLoadBin(const char* path) {
   return true;
 }
 
-// Written to a temporary file beside the target and renamed over it only when complete,
-// so a failed save leaves the previous book file as it was. Renaming over a device or a pipe
-// would replace it (as root, /dev/null), so only regular files are replaced.
+// Written whole or not at all, so a failed save leaves the previous book file as it was.
 bool BookSaveBin(const char* path) {
-  if (*path == 0) return false;  // names no file, though the temporary name would be valid
-  std::filesystem::path target = SaveTarget(path);
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(target, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    OutF("not a regular file: %s\n", path);
+  if (*path == 0) {
+    Out("book save: no file name\n");
     return false;
   }
-  std::string temporary = target.string() + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool written = true;
+  std::string bytes;
+  bytes.reserve(book.nodes.size() * RECORD_SIZE);
   unsigned char record[RECORD_SIZE];
   for (const auto& [key, count] : book.nodes) {
     PackRecord(key, count, record);
-    written = written && std::fwrite(record, 1, RECORD_SIZE, file) == RECORD_SIZE;
+    bytes.append(reinterpret_cast<const char*>(record), RECORD_SIZE);
   }
-  written = std::fclose(file) == 0 && written;
-  error.clear();
-  if (written) std::filesystem::rename(temporary, target, error);
-  if (!written || error) {
-    std::remove(temporary.c_str());
+  std::string why;
+  if (!SaveWholeFile(path, bytes, why)) {
+    OutF("can't save %s%s\n", path, why.c_str());
     return false;
   }
   if (!book.nodes.empty()) OutF("writing %s...\n", path);

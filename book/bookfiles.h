@@ -3,5 +3,5 @@
 
 void BookStartup();
 bool BookLoadBin(const char* path);
-bool BookSaveBin(const char* path);  // through symbolic links; refuses what is not a regular file
+bool BookSaveBin(const char* path);  // through symbolic links; what it cannot replace is named with why
 void BookAddLine(const char* text);

@@ -1,6 +1,11 @@
 // What both sides of the file layer share.
 #include "console/files.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "console/console.h"
 #include "console/platform.h"
 
 FILE* CheckNotEmpty(FILE* file, std::string& why) {
@@ -12,4 +17,24 @@ FILE* CheckNotEmpty(FILE* file, std::string& why) {
   }
   std::ungetc(first, file);
   return file;
+}
+
+std::string FileBehindLinks(const char* path) {
+  namespace fs = std::filesystem;
+  fs::path target = path;
+  std::error_code error;
+  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(target, error)); links++) {
+    fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target.string();
+}
+
+std::string TemporaryName(const std::string& target) {
+  static uint64_t state = uint64_t(NowMs()) ^ uint64_t(reinterpret_cast<uintptr_t>(&state));
+  state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", unsigned(state >> 32));
+  return target + suffix;
 }

@@ -1,5 +1,5 @@
 // Files a user names. Only regular files are read, so a directory, a device or a FIFO is named for what
-// it is instead of being read as nothing or waited on for ever.
+// it is instead of being read as nothing or waited on for ever; only regular files are replaced.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -7,3 +7,9 @@
 // Opens a regular file that is not empty for reading, in binary or text mode. On failure returns nullptr
 // and why: empty when no file has that name, otherwise ": " and what was wrong, for the caller's message.
 FILE* OpenRegularFile(const char* path, bool binary, std::string& why);
+
+// Replaces the file that path names (through symbolic links, the file they lead to) with bytes, whole or
+// not at all: they go to a fresh file beside it, created exclusively so that nothing planted under its
+// name is written through, which is then renamed over it. A read-only file, or one that is no regular
+// file, is refused. On failure returns false and why: ": " and what was wrong.
+bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why);

@@ -32,3 +32,62 @@ FILE* OpenRegularFile(const char* path, bool binary, std::string& why) {
   }
   return CheckNotEmpty(file, why);
 }
+
+namespace {
+
+bool WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+std::string Reason(int error) { return std::string(": ") + std::strerror(error); }
+
+}  // namespace
+
+bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why) {
+  std::string target = FileBehindLinks(path);
+  struct stat status;
+  bool exists = stat(target.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) {
+    why = Reason(errno);
+    return false;
+  }
+  // Renaming over a device or a FIFO would replace it (as root, /dev/null).
+  if (exists && !S_ISREG(status.st_mode)) {
+    why = S_ISDIR(status.st_mode) ? ": a directory" : ": not a regular file";
+    return false;
+  }
+  // Write permission for nobody marks a file read-only even for root, whom access() always lets write.
+  if (exists && ((status.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+    why = ": read-only";
+    return false;
+  }
+  for (int attempt = 0; attempt < 100; attempt++) {
+    std::string temporary = TemporaryName(target);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      why = Reason(errno);
+      return false;
+    }
+    if (exists) fchmod(fd, status.st_mode & 07777);  // the book keeps who may read it
+    bool written = WriteAll(fd, bytes);
+    int error = errno;
+    if (close(fd) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+    if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
+    if (written) error = errno;
+    unlink(temporary.c_str());
+    why = Reason(error);
+    return false;
+  }
+  why = ": no free temporary name beside it";
+  return false;
+}

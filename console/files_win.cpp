@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,4 +29,71 @@ FILE* OpenRegularFile(const char* path, bool binary, std::string& why) {
     return nullptr;
   }
   return CheckNotEmpty(file, why);
+}
+
+namespace {
+
+// The system's words for an error, on one line.
+std::string Reason(DWORD error) {
+  char text[256] = "";
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                sizeof text, nullptr);
+  while (length > 0 &&
+         (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.' || text[length - 1] == ' '))
+    length--;
+  if (length == 0) return ": Windows error " + std::to_string(error);
+  return ": " + std::string(text, length);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    DWORD written = 0;
+    DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1 << 20));
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why) {
+  std::string target = FileBehindLinks(path);
+  DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      why = ": a directory";
+      return false;
+    }
+    // MoveFileEx would replace it: the mark is the user's word that it stays as it is.
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+      why = ": read-only";
+      return false;
+    }
+  }
+  for (int attempt = 0; attempt < 100; attempt++) {
+    std::string temporary = TemporaryName(target);
+    // CREATE_NEW fails on any existing name, a link included.
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      why = Reason(error);
+      return false;
+    }
+    bool written = WriteAll(file, bytes);
+    DWORD error = GetLastError();
+    if (!CloseHandle(file) && written) {
+      written = false;
+      error = GetLastError();
+    }
+    if (written && MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    if (written) error = GetLastError();
+    DeleteFileA(temporary.c_str());
+    why = Reason(error);
+    return false;
+  }
+  why = ": no free temporary name beside it";
+  return false;
 }

@@ -12,3 +12,9 @@ bool StandardInputWaiting();
 // What the two sides of the file layer share: the file, or nullptr with why ": empty" after closing it.
 // The first byte is looked at, not the size, which some regular files (/proc) do not report.
 FILE* CheckNotEmpty(FILE* file, std::string& why);
+
+// The file at the end of a chain of symbolic links, existing or not. A long chain (or a loop) is given
+// up, so the name itself is taken then.
+std::string FileBehindLinks(const char* path);
+// A name for a temporary file beside target, another each call; exclusive creation is what makes it safe.
+std::string TemporaryName(const std::string& target);

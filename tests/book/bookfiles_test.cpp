@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <map>
@@ -164,18 +165,43 @@ TEST_F(BookFilesTest, LoadedCountsStayWithinTheirRange) {
   EXPECT_EQ(book.nodes.at(3), INT32_MAX);
 }
 
-TEST_F(BookFilesTest, FailedSaveIsSilentAndKeepsTheOldFile) {
+// Temporary files left beside the book files.
+int Leftovers() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+    count += entry.path().extension() == ".tmp" && entry.path().filename() != "mine.tmp";
+  return count;
+}
+
+TEST_F(BookFilesTest, FailedSaveSaysWhyAndKeepsTheOldFile) {
+  namespace fs = std::filesystem;
   const std::string OLD = Record(1, 1);
   for (int i = 0; i < 40; i++) BookAdd(HashKey(1000 + i), i);
-
-  // the temporary file cannot be created
-  WriteFile("blocked.bin", OLD);
-  std::filesystem::create_directory("blocked.bin.tmp");
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(BookSaveBin("blocked.bin"));
-  EXPECT_FALSE(BookSaveBin("no/such/folder/book.bin"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(ReadFile("blocked.bin"), OLD);
+  WriteFile("read-only.bin", OLD);
+  fs::permissions("read-only.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_symlink("missing/book.bin", "lost.bin");
+  fs::create_directory("locked");
+  fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string LONG_NAME(5000, 'n');
+  struct Case {
+    std::string path, message;
+  };
+  std::vector<Case> cases = {
+      {"", "book save: no file name\n"},
+      {"no/such/folder/book.bin", "can't save no/such/folder/book.bin: No such file or directory\n"},
+      {"lost.bin", "can't save lost.bin: No such file or directory\n"},  // a link into a missing folder
+      {LONG_NAME, "can't save " + LONG_NAME + ": File name too long\n"},
+      {"/proc/version", "can't save /proc/version: read-only\n"},
+      {"read-only.bin", "can't save read-only.bin: read-only\n"},
+  };
+  if (geteuid() != 0) cases.push_back({"locked/book.bin", "can't save locked/book.bin: Permission denied\n"});
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(BookSaveBin(c.path.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+  }
+  EXPECT_EQ(ReadFile("read-only.bin"), OLD);
+  EXPECT_FALSE(fs::exists("missing"));
 
   // the disk fills up halfway through the records
   WriteFile("full.bin", OLD);
@@ -184,13 +210,35 @@ TEST_F(BookFilesTest, FailedSaveIsSilentAndKeepsTheOldFile) {
   rlimit small = previous;
   small.rlim_cur = 100;
   auto handler = signal(SIGXFSZ, SIG_IGN);
+  testing::internal::CaptureStdout();
   setrlimit(RLIMIT_FSIZE, &small);
   bool saved = BookSaveBin("full.bin");
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, handler);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't save full.bin: File too large\n");
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile("full.bin"), OLD);
-  EXPECT_FALSE(std::filesystem::exists("full.bin.tmp"));
+  EXPECT_EQ(Leftovers(), 0);
+  fs::permissions("locked", fs::perms::owner_all);
+}
+
+// The temporary file is a fresh one: a file or a link that waits under a name it might take is left alone.
+TEST_F(BookFilesTest, SaveNeverWritesThroughAPlantedName) {
+  namespace fs = std::filesystem;
+  WriteFile("mine.tmp", "MINE");
+  WriteFile("victim", "VICTIM");
+  fs::create_symlink("victim", "other.tmp");
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(BookSaveBin("mine"));
+  EXPECT_TRUE(BookSaveBin("other"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "writing mine...\nwriting other...\n");
+  const std::string NEW = Record(Key(Play("")), 1);
+  EXPECT_EQ(ReadFile("mine"), NEW);
+  EXPECT_EQ(ReadFile("other"), NEW);
+  EXPECT_EQ(ReadFile("mine.tmp"), "MINE");
+  EXPECT_EQ(ReadFile("victim"), "VICTIM");
+  EXPECT_TRUE(fs::is_symlink("other.tmp"));
+  EXPECT_EQ(Leftovers(), 1);  // other.tmp, the planted link
 }
 
 TEST_F(BookFilesTest, SaveWritesThroughLinksAndReplacesOnlyRegularFiles) {
@@ -211,14 +259,14 @@ TEST_F(BookFilesTest, SaveWritesThroughLinksAndReplacesOnlyRegularFiles) {
   EXPECT_FALSE(BookSaveBin("books"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "writing chain.bin...\nwriting dangling.bin...\n"
-            "not a regular file: pipe.bin\nnot a regular file: books\n");
+            "can't save pipe.bin: not a regular file\ncan't save books: a directory\n");
   EXPECT_TRUE(fs::is_symlink("link.bin"));
   EXPECT_TRUE(fs::is_symlink("chain.bin"));
   EXPECT_TRUE(fs::is_symlink("dangling.bin"));
   EXPECT_EQ(ReadFile("books/real.bin"), NEW);
   EXPECT_EQ(ReadFile("books/new.bin"), NEW);
   EXPECT_TRUE(fs::is_fifo("pipe.bin"));
-  EXPECT_FALSE(fs::exists("pipe.bin.tmp"));
+  EXPECT_EQ(Leftovers(), 0);
   EXPECT_EQ(std::distance(fs::directory_iterator("books"), fs::directory_iterator()), 2);
 }
 

@@ -170,6 +170,23 @@ TEST(Hostile, TableOfCases) {
        "games cut short by a comment or variation never closed: 1\n d5 100%\n\n",
        false,
        "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3"},
+      {"book save over a read-only file",
+       [&](EngineProcess& e) {
+         Files(e, {{"ro.bin", std::string(12, '\x01') + std::string(12, '\x02')}});
+         chmod((e.Dir() + "/ro.bin").c_str(), 0444);
+       },
+       "",
+       {"book save ro.bin", "book load ro.bin"},
+       "can't save ro.bin: read-only\nro.bin: 3 nodes\n",
+       true,
+       START},
+      {"book save without a name, or into a missing folder",
+       nullptr,
+       "",
+       {"book save", "book save no/such/b.bin"},
+       "book save: no file name\ncan't save no/such/b.bin: ",
+       false,
+       START},
   };
   for (const HostileCase& c : CASES) {
     SCOPED_TRACE(c.what);

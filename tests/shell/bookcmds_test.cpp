@@ -35,7 +35,7 @@ TEST_F(BookFilesTest, CommandsTakeTheArgumentAfterOneSeparator) {
       {"book load", "can't open \n", 3},  // the line ends before the argument
       {"book load ", "can't open \n", 3},
       {"book load my book.bin", "my book.bin: 2 nodes\n", 6},  // the whole rest, spaces included
-      {"book save", "", 3},
+      {"book save", "book save: no file name\n", 3},
       {"book import", "", 3},
       {"book import ", "", 3},
       {"book import    ", "", 3},
