@@ -19,7 +19,17 @@ std::string RandomBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
+// Binary bytes, zeros included, that hold no line end.
+std::string JunkWithoutLineEnd(size_t size, unsigned seed) {
+  std::string bytes = RandomBytes(size, seed);
+  for (char& c : bytes)
+    if (c == '\n') c = '\0';
+  return bytes;
+}
+
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+// Twelve queens trading in the capture search: its first iteration alone takes hours.
+const std::string QUEENS = "6rk/6bn/8/QQQQQQQQ/qqqqqqqq/Q6q/NB6/KR6 w - - 0 1";
 const std::string LONGEST_LINE = std::to_string(1 << 20);
 
 // Two thousand moves that come back to the start, then e4: only a line read whole ends after e4.
@@ -47,12 +57,24 @@ void Files(EngineProcess& engine, const std::vector<std::pair<std::string, std::
 
 void Folder(EngineProcess& engine, const std::string& name) { mkdir((engine.Dir() + "/" + name).c_str(), 0755); }
 
+// A search that must answer with a legal move in time.
+struct SearchRow {
+  const char* what;
+  const char* protocol;             // "uci" or "xboard"
+  std::vector<std::string> before;  // the position and what comes before the search
+  std::string position;             // sets the searched position again, to check the move on it
+  std::string go;
+  int withinMs;  // on the Linux programs; under wine starting and relaying take longer
+};
+
 }  // namespace
 
 // Input that once hung the engine, lost data or was taken for something else: one row each, with
 // what the engine must answer and the position it must keep.
 TEST(Hostile, TableOfCases) {
   const char* E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+  const char* E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6";
+  const std::string REFUSED = "info string Illegal move, the position before it is kept: ";
   const std::string SUITE = "hello world\n4k3/8/8/8/8/8/8/8 w - - bm Kd2;\n4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8+;\n";
   const HostileCase CASES[] = {
       {"a position line of 2,000 moves", nullptr, "", {LongGameLine()}, "", true, E4},
@@ -129,6 +151,19 @@ TEST(Hostile, TableOfCases) {
        " e4 100%\n\n",
        true,
        START},
+      {"an illegal move in a move list", nullptr, "", {"position startpos moves e2e4 e7e4 g1f3"},
+       REFUSED + "e7e4\n", true, E4},
+      {"an unreadable move", nullptr, "", {"position startpos moves e2e4 e7e5 Zz9 g1f3"}, REFUSED + "Zz9\n", true,
+       E4_E5},
+      {"a move with trailing junk", nullptr, "", {"position startpos moves e2e4x"}, REFUSED + "e2e4x\n", true, START},
+      {"a move the pinned piece cannot make", nullptr, "",
+       {"position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3 e1d1"}, REFUSED + "e2d3\n", true,
+       "4k3/4r3/8/8/8/8/4B3/4K3 w - -"},
+      {"a NUL inside a position line", nullptr, "", {std::string("position startpos moves e2e4\0 e7e5", 34)}, "",
+       true, START},
+      {"a NUL after go", nullptr, "", {std::string("go\0 movetime 10", 15)}, "", true, START},
+      {"binary junk in a position line", nullptr, "", {"position startpos moves e2e4 " + JunkWithoutLineEnd(300, 5)},
+       "", true, START},
       {"book.bin a FIFO: start-up goes on",
        [&](EngineProcess& e) { mkfifo((e.Dir() + "/book.bin").c_str(), 0600); },
        "can't open book.bin: ",
@@ -212,6 +247,79 @@ TEST(Hostile, TableOfCases) {
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(), 0);
   }
+}
+
+TEST(Hostile, SearchesAnswerInTimeWithALegalMove) {
+  const SearchRow rows[] = {
+      {"a first iteration that explodes",
+       "uci",
+       {"position fen " + QUEENS},
+       "position fen " + QUEENS,
+       "go movetime 100",
+       500},
+      {"a negative clock after a long movetime",
+       "uci",
+       {"go movetime 3000", "stop", "position startpos"},
+       "position startpos",
+       "go wtime -10 btime 5000",
+       500},
+      {"a clock of zero", "uci", {"position startpos"}, "position startpos", "go wtime 0 btime 0", 500},
+      {"an exploding position on a spent clock",
+       "uci",
+       {"position fen " + QUEENS},
+       "position fen " + QUEENS,
+       "go wtime 0 btime 0",
+       500},
+      {"xboard: a negative clock",
+       "xboard",
+       {"new", "st 3", "time -10", "otim 500"},
+       "setboard " + std::string(START),
+       "go",
+       500},
+      {"xboard: the exploding position under st",
+       "xboard",
+       {"setboard " + QUEENS, "st 0.1"},
+       "setboard " + QUEENS,
+       "go",
+       500},
+  };
+  for (const SearchRow& row : rows) {
+    EngineProcess engine;
+    ASSERT_TRUE(StartPiped(engine));
+    bool uci = std::string(row.protocol) == "uci";
+    Exchange(engine, {row.protocol});
+    Exchange(engine, row.before);
+    long long start = NowMillis();
+    engine.Send(row.go);
+    std::string move = engine.WaitForLine(uci ? "bestmove " : "move ", 30000);
+    long long took = NowMillis() - start;
+    ASSERT_NE(move, "") << row.what;
+    EXPECT_LT(took, engine.WindowsText() ? 10 * row.withinMs : row.withinMs) << row.what;
+    move = move.substr(move.find(' ') + 1);
+    Exchange(engine, {row.position});
+    EXPECT_TRUE(PlayChecked(engine, move)) << row.what << ": " << move;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0) << row.what;
+  }
+}
+
+// Input is read from the first node on: the exploding search answers isready at once and ends
+// with the program on quit.
+TEST(Hostile, ExplodingSearchAnswersInputAtOnce) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"uci", "position fen " + QUEENS});
+  int slow = engine.WindowsText() ? 10 : 1;
+  engine.Send("go movetime 100000");
+  SleepMillis(50);
+  long long start = NowMillis();
+  engine.Send("isready");
+  EXPECT_NE(engine.WaitForLine("readyok"), "");
+  EXPECT_LT(NowMillis() - start, 50 * slow);
+  engine.Send("quit");
+  start = NowMillis();
+  EXPECT_EQ(engine.WaitExit(), 0);
+  EXPECT_LT(NowMillis() - start, 100 * slow);
 }
 
 TEST(Hostile, LongLinesAndGarbageLeaveTheEngineAnswering) {
