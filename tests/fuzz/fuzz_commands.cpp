@@ -46,7 +46,6 @@ void Run(const std::string& line) {
     if (analysed) return;
     analysed = true;
   }
-  if (SlowToSearch(gameBoard)) SetInitial(gameBoard);
   HandleCommandLine(KeptShort(line).c_str());
   CapLimits();
 }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "board/bitboard.h"
@@ -11,6 +10,7 @@
 #include "search/searcher.h"
 #include "search/transtable.h"
 #include "console/console.h"
+#include "shell/commands.h"
 #include "shell/poll.h"
 
 void InitEngineTables() {
@@ -38,15 +38,21 @@ const char* FuzzFile(const uint8_t* data, size_t size) {
   return name;
 }
 
-bool SlowToSearch(const Board& b) {
-  for (int c = WHITE; c <= BLACK; c++) {
-    auto extra = [&](int kind, int usual) { return std::max(0, b.count[kind | c] - usual); };
-    int promoted = extra(QUEEN, 1) + extra(ROOK, 2) + extra(BISHOP, 2) + extra(KNIGHT, 2);
-    if (b.count[PAWN | c] + promoted > 8 || promoted > 2 || CountBits(b.occ[c]) > 16) return true;
-    if (b.count[KING | c] != 1) return true;
-  }
-  int promoting = 0;
-  for (Square file = 0; file < 8; file++)
-    promoting += (b.board[8 + file] == (PAWN | WHITE)) + (b.board[48 + file] == (PAWN | BLACK));
-  return promoting > 3;
+void CapSearches() {
+  searcher.inputHook = [] {
+    PollInput();
+    searcher.stopRequested = true;
+  };
+}
+
+void ResetGameState() {
+  protocolMode = MODE_CONSOLE;
+  SetInitial(gameBoard);
+  forceMode = false;
+  pendingCommands.clear();
+  searchLimits = SearchLimits{};
+  searcher.multiPV = 1;
+  searcher.strengthLimited = false;
+  SetStrengthElo(2500);
+  SetMoveOverhead(MOVE_OVERHEAD_MS);
 }

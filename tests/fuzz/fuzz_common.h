@@ -10,10 +10,8 @@ std::string FuzzText(const uint8_t* data, size_t size);
 // Writes the bytes to a scratch file in the working directory and returns its name.
 const char* FuzzFile(const uint8_t* data, size_t size);
 
-struct Board;
-// A search's first iteration is never cut short by a limit, and its quiescence can explode: a blob
-// of nine queens a side takes 30 M nodes at depth 1, six pawns a step from promotion 50 M, a board
-// without kings 40 M (seconds in the release build, minutes under the sanitizers). The search
-// targets leave out material beyond what promotions could bring, more than two promoted pieces a
-// side, more than three pawns a step from promotion and any side without exactly one king.
-bool SlowToSearch(const Board& b);
+// Every search ends at its first look at the input, 8192 nodes in (one that waits for its stop at
+// its first look too): the command targets try many short searches rather than a few long ones.
+void CapSearches();
+// The game, the options and the limits as at start-up, in console mode.
+void ResetGameState();

@@ -1,5 +1,6 @@
 // EPD lines: the position, then a short solve with the bm/am matching over the whole line.
 #include "board/board.h"
+#include "board/makemove.h"
 #include "fuzz/fuzz_common.h"
 #include "search/searcher.h"
 #include "shell/commands.h"
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line = FuzzText(data, size).substr(0, 255);
-  if (!SetFEN(gameBoard, line.c_str()) || SlowToSearch(gameBoard)) return 0;
+  if (!SetFEN(gameBoard, line.c_str()) || !IsPlayablePosition(gameBoard)) return 0;  // as epdtest takes them
   SetLimits(searchLimits, 0, 0, 1000, 0, 0);
   int positions = 0, solved = 0;
   double time = 0;

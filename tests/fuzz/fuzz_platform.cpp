@@ -1,0 +1,58 @@
+// Stand-ins the linker puts in place of the real functions (--wrap) for the in-process targets:
+// standard input comes from the fuzz bytes; the clock moves one millisecond at every reading and by
+// every sleep, so a time limit ends a search after a few hundred nodes, the same way on every run,
+// and a sleep costs nothing; and no search runs past a node budget, as if a front end stopped it.
+#include "fuzz/fuzz_platform.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "search/searcher.h"
+
+namespace {
+
+std::string pending;
+size_t served = 0;
+int64_t now = 0;
+
+// What a front end sends once the script is over; it also keeps the input from ever ending, so
+// the input buffer behind fd 0 serves the next script too.
+constexpr const char CLOSING[] = "\nquit\n";
+
+}  // namespace
+
+void SetFuzzInput(const std::string& bytes) {
+  pending = bytes + CLOSING;
+  served = 0;
+}
+
+extern "C" {
+
+size_t __wrap__Z17ReadStandardInputPcm(char* buffer, size_t size) {
+  if (served == pending.size()) {
+    pending = CLOSING + 1;
+    served = 0;
+  }
+  size_t n = std::min(size, pending.size() - served);
+  std::memcpy(buffer, pending.data() + served, n);
+  served += n;
+  return n;
+}
+
+bool __wrap__Z20StandardInputWaitingv() { return served < pending.size(); }
+
+int64_t __wrap__Z5NowMsv() { return ++now; }
+
+void __wrap__Z7SleepMsi(int ms) {
+  if (ms > 0) now += ms;
+}
+
+// Every node of the full-width search passes here (the capture search's calls stay inside its own
+// file, so an exploding capture search still needs the limits and the input to end it).
+void __real__Z10NodeChecksv();
+void __wrap__Z10NodeChecksv() {
+  __real__Z10NodeChecksv();
+  if (searcher.nodes >= SEARCH_NODE_BUDGET) searcher.stopRequested = true;
+}
+}
