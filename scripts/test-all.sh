@@ -18,7 +18,7 @@ install_missing() {
 }
 
 packages=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev
-          xboard polyglot xvfb xauth fairymax stockfish)
+          xboard polyglot xvfb xauth fairymax stockfish pychess xdotool)
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)  # the match referee runs on Node.js
 install_missing -- "${packages[@]}"
 

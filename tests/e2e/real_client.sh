@@ -3,11 +3,12 @@
 # (UCI to xboard adaptor) against itself through polyglot, against itself speaking xboard directly,
 # and against an independent engine (fairymax, when installed); Chess960 games (fischerandom); then games
 # that xboard ends while the engine thinks, and xboard's analysis mode stepping through a game, directly
-# and through polyglot.
+# and through polyglot; and a game in pychess, set up by its own configuration files.
 # xboard checks every move and the clocks; the test fails on a game that does not end on the board
 # (illegal move, time forfeit, a crash or a hang), on a move after the game's end, on a ping left
 # unanswered and on a move played in analysis.
-# Usage: real_client.sh ENGINE. Exits 77 (skipped) when xboard, polyglot or xvfb-run is missing.
+# Usage: real_client.sh ENGINE. Exits 77 (skipped) when xboard, polyglot or xvfb-run is missing; the
+# pychess game is left out when pychess or xdotool is.
 set -uo pipefail
 engine=$(readlink -f "${1:?usage: real_client.sh ENGINE}")
 PATH=$PATH:/usr/games
@@ -139,6 +140,72 @@ analysis() {
   check_pings "$log"
 }
 
+# pychess_game: a one-minute game in pychess, Tarvik (xboard protocol, its book beside it) against
+# pychess's own engine. pychess is set up only through its own files (engines.json, config): the new
+# game dialog opens with Tarvik as White, and one key starts the game; pychess saves it when it quits.
+pychess_game() {
+  local home="$work/pychess" dir="$work/pychess-engine"
+  if [ ! -x /usr/games/pychess ] || ! command -v xdotool >/dev/null; then
+    echo "== pychess: skipped (pychess or xdotool is not installed)"
+    return
+  fi
+  echo "== pychess: 1 game at 1 minute"
+  mkdir -p "$home/.config/pychess" "$dir"
+  [ -f "$(dirname "$engine")/book.bin" ] && cp "$(dirname "$engine")/book.bin" "$dir/"
+  local own python
+  python=$(sed -n '1s/^#! *//p' /usr/games/pychess)  # the interpreter pychess runs on
+  own=$($python -c 'import os, pychess; print(os.path.dirname(pychess.__file__) + "/Players/PyChess.py")')
+  cat >"$home/.config/pychess/engines.json" <<JSON
+[{"name": "PyChess.py", "command": "$own", "protocol": "xboard", "vm_name": "python3", "vm_args": ["-u"],
+  "recheck": true, "country": "dk", "comment": "", "level": 5},
+ {"name": "Tarvik", "command": "$engine", "protocol": "xboard", "workingDirectory": "$dir",
+  "recheck": true, "country": "", "comment": "", "level": 20}]
+JSON
+  # The players' lists hold Human, then the engines by name: Tarvik (2) against PyChess.py (1).
+  cat >"$home/.config/pychess/config" <<CONF
+[General]
+show_tip_at_startup = False
+dont_show_externals_at_startup = True
+whiteplayercombobox = 2
+blackplayercombobox = 1
+blitzradio = True
+ngblitz min = 1
+ngblitz gain = 0
+autosave = True
+saveowngames = False
+autosavepath = $work
+autosaveformat = pychess-game
+usesounds = False
+analyzer_check = False
+inv_analyzer_check = False
+CONF
+  # Until pychess ends the game (at most 150 s), then quit.
+  # Without /usr/games on its PATH pychess finds no other engine to list before Tarvik.
+  HOME=$home PATH=/usr/bin:/bin timeout 200 xvfb-run -a sh -c '/usr/games/pychess --no-version-check --log-debug &
+    pid=$!; sleep 10
+    xdotool key ctrl+n; sleep 3; xdotool key Return
+    for i in $(seq 150); do sleep 1; grep -q "gamenanny.game_ended" "$HOME"/.local/share/pychess/*.log && break; done
+    sleep 1; xdotool key ctrl+q; sleep 3; kill $pid' >"$work/pychess.out" 2>&1
+  local pgn="$work/pychess-game.pgn" log
+  log=$(ls "$home"/.local/share/pychess/*.log 2>/dev/null | xargs -r grep -l 'DEBUG: level 0 1 0' | head -1)
+  if [ ! -s "$pgn" ] || ! grep -q '^\[White "Tarvik"\]' "$pgn"; then
+    echo "pychess saved no game of Tarvik"
+    failed=1
+    return
+  fi
+  grep -h -e '^\[Result' -e '^\[Termination' -e '^\[PlyCount' "$pgn" | tr '\n' ' '
+  echo
+  if ! grep -q '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$pgn" || ! grep -q '^\[Termination "normal"\]' "$pgn"; then
+    echo "the pychess game did not end on the board"
+    failed=1
+  fi
+  # Tarvik's thinking reached pychess as thinking, never as a move or an error.
+  if [ -n "$log" ] && grep -q -i "Tarvik.*\(illegal\|error (\)" "$log"; then
+    echo "pychess reported an illegal move or an error from Tarvik"
+    failed=1
+  fi
+}
+
 polyglot="polyglot $work/tarvik.ini"
 match uci "$polyglot" "$polyglot" 2
 match xboard "$polyglot" "$engine" 2
@@ -158,6 +225,7 @@ if ! grep -q '^[0-9]* <first : stat01: ' "$work/analyze.debug"; then
   failed=1
 fi
 analysis analyze-uci "$polyglot"
+pychess_game
 
 if [ "$failed" -ne 0 ]; then
   echo "--- end of the polyglot log"
