@@ -39,6 +39,10 @@ std::string LongGameLine() {
   return line + " e2e4";
 }
 
+std::string HashRefused(const std::string& value) {
+  return "info string Hash: " + value + " is not a whole number from 1 to 1024; Hash stays 32\n";
+}
+
 struct HostileCase {
   const char* what;
   std::function<void(EngineProcess&)> prepare;  // files in the engine's folder before it starts
@@ -220,6 +224,62 @@ TEST(Hostile, TableOfCases) {
        "",
        {"book save", "book save no/such/b.bin"},
        "book save: no file name\ncan't save no/such/b.bin: ",
+       false,
+       START},
+      {"a hash size of 1e308", nullptr, "", {"setoption name Hash value 1e308"}, HashRefused("1e308"), true, START},
+      {"a hash size of 0", nullptr, "", {"setoption name Hash value 0"}, HashRefused("0"), true, START},
+      {"a negative hash size", nullptr, "", {"setoption name Hash value -5"}, HashRefused("-5"), true, START},
+      {"HashMB nan in Tarvik.ini",
+       [&](EngineProcess& e) { Files(e, {{"Tarvik.ini", "HashMB nan\n"}}); },
+       "info string Tarvik.ini line 1: HashMB nan is not a whole number from 1 to 1024; 32 is used\n",
+       {"uci"},
+       "option name Hash type spin default 32 min 1 max 1024\n",
+       false,
+       START},
+      {"HashMB 99999999 in Tarvik.ini",
+       [&](EngineProcess& e) { Files(e, {{"Tarvik.ini", "HashMB 99999999\n"}}); },
+       "info string Tarvik.ini line 1: HashMB 99999999 is not a whole number from 1 to 1024; 32 is used\n",
+       {"uci"},
+       "option name Hash type spin default 32 min 1 max 1024\n",
+       false,
+       START},
+      {"no nodes a second",
+       nullptr,
+       "",
+       {"setoption name LimitKNPS value 0"},
+       "info string LimitKNPS: 0 is not a whole number from 1 to 9999; LimitKNPS stays 9999\n",
+       true,
+       START},
+      {"an Elo far below the range with the limit on",
+       nullptr,
+       "",
+       {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value -99999"},
+       "info string UCI_Elo: -99999 is not a whole number from 1200 to 2500; UCI_Elo stays 2500\n",
+       true,
+       START},
+      {"Tarvik.ini with a byte-order mark: its first line counts",
+       [&](EngineProcess& e) { Files(e, {{"Tarvik.ini", "\xEF\xBB\xBFHashMB 8\n"}}); },
+       "",
+       {"uci"},
+       "option name Hash type spin default 8 min 1 max 1024\n",
+       false,
+       START},
+      {"Tarvik.ini saved as UTF-16",
+       [&](EngineProcess& e) {
+         Files(e, {{"Tarvik.ini", std::string("\xFF\xFEH\0a\0s\0h\0M\0B\0 \0"
+                                              "8\0\r\0\n\0",
+                                              22)}});
+       },
+       "",
+       {"uci"},
+       "option name Hash type spin default 8 min 1 max 1024\n",
+       false,
+       START},
+      {"an unknown key in Tarvik.ini",
+       [&](EngineProcess& e) { Files(e, {{"Tarvik.ini", "HashMB 8\nhashmb 16\n"}}); },
+       "info string Tarvik.ini line 2: unknown key hashmb\n",
+       {"uci"},
+       "option name Hash type spin default 8 min 1 max 1024\n",
        false,
        START},
   };
