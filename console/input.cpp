@@ -46,7 +46,7 @@ bool InputClosed() { return inputEnded && inputStart == inputEnd; }
 
 namespace {
 
-// Once a line ends, what the longest line may still need: its CR LF.
+// What is kept of a line until its end shows whether it is too long: the longest, with a CR LF.
 constexpr size_t KEPT_LENGTH = MAX_LINE_LENGTH + 2;
 
 // A line end is dropped, and the CR of a CR LF with it.
