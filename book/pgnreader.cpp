@@ -84,11 +84,22 @@ bool NoCloseAhead(PgnReader& r) {
   return true;
 }
 
-// To its "}", or, when it was never closed, to the next tag section or the end of the file.
+// To its "}", or, when it was never closed, to the next tag section or the end of the file. Only the
+// line ends inside it are looked at one by one; the rest is searched for as a block.
 void SkipComment(PgnReader& r) {
-  for (int c; (c = Get(r)) >= 0;) {
-    if (c == '}') return;
-    if (IsLineEnd(c) && TagPairAhead(r) && NoCloseAhead(r)) {
+  while (Peek(r) >= 0) {
+    const char* start = r.buffer + r.next;
+    size_t left = r.size - r.next;
+    const char* close = static_cast<const char*>(std::memchr(start, '}', left));
+    size_t span = close ? size_t(close - start) : left;
+    const char* lineEnd = static_cast<const char*>(std::memchr(start, '\n', span));
+    if (!lineEnd) {
+      r.next += close ? span + 1 : span;
+      if (close) return;
+      continue;
+    }
+    r.next = size_t(lineEnd - r.buffer) + 1;
+    if (TagPairAhead(r) && NoCloseAhead(r)) {
       r.lineStart = true;
       r.commentLeftOpen = true;
       return;
