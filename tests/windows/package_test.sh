@@ -21,6 +21,9 @@ for exe in tarvik.exe tarvik64.exe; do
   sections=$("$objdump" -h "$exe") || fail "$exe is no program"
   if grep -q '\.debug' <<<"$sections"; then fail "$exe keeps its debug sections"; fi
 done
+# The 32-bit program must reach past 2 GB of address space for the largest table.
+headers=$("$objdump" -p tarvik.exe) || fail "tarvik.exe is no program"
+grep -q 'large address aware' <<<"$headers" || fail "tarvik.exe is not large-address aware"
 
 # game EXE: the engine plays both sides for 16 plies in xboard mode, from the book at first.
 game() {
