@@ -1,10 +1,15 @@
 #include "search/alphabeta.h"
 
+#include <algorithm>
+
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/quiescence.h"
 
 namespace {
+
+// A tablebase result is stored as if searched deeper, so that shallow searches keep it.
+constexpr int TB_DEPTH_BONUS = 6;
 
 // A stored score ends the node when it is exact or a bound beyond the window.
 bool TableCutoff(const HashEntry& entry, int alpha, int beta, int depth, int ply, int& score) {
@@ -50,6 +55,30 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     hashMove = entry->move;
     int score = 0;
     if (TableCutoff(*entry, alpha, beta, depth, ply, score)) return score;
+  }
+
+  // Tablebases, right after a capture or a pawn move: the result is known, and is final when
+  // exact or beyond the window. Inside the window of a principal-variation node the search goes on
+  // for a mate, the result a floor (a win) or a ceiling (a loss) of what it finds.
+  bool tbFloor = false;
+  int tbCeiling = MATE_SCORE;
+  if (s.tbLimit != 0 && b.fifty == 0 && depth >= s.tablebases.probeDepth && TablebaseFits(b, s.tbLimit)) {
+    Wdl result = ProbeWdl(b);
+    if (result != WDL_FAILED) {
+      s.tbHits++;
+      int score = TablebaseScore(result, s.tablebases.rule50, ply);
+      int bound = score > 0 ? BOUND_LOWER : score < 0 ? BOUND_UPPER : BOUND_EXACT;
+      if (bound == BOUND_EXACT || (bound == BOUND_LOWER ? score >= beta : score <= alpha)) {
+        Store(s.table, key, 0, std::min(depth + TB_DEPTH_BONUS, MAX_PLY - 1), score, bound, ply);
+        return score;
+      }
+      if (isPV && bound == BOUND_LOWER) {
+        alpha = score;
+        tbFloor = true;
+      } else if (isPV) {
+        tbCeiling = score;
+      }
+    }
   }
 
   // Horizon: quiescence counts this node itself
@@ -131,6 +160,11 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     score = inCheck ? ply - MATE_SCORE : 0;
   } else if (b.fifty >= 100) {
     score = 0;
+  } else if (tbFloor && bound == BOUND_UPPER) {
+    bound = BOUND_LOWER;  // no move beat the tables' win
+  } else if (score > tbCeiling) {
+    score = tbCeiling;
+    bound = BOUND_UPPER;
   }
   Store(s.table, key, best, depth, score, bound, ply);
   return score;

@@ -69,17 +69,24 @@ bool IsSearchMove(Move mv) {
   return moves.empty() || std::find(moves.begin(), moves.end(), mv) != moves.end();
 }
 
+// A root move's tablebase rank; every move ranks the same when the tables do not hold the root.
+int RootRank(Move mv) {
+  for (const RankedMove& ranked : searcher.rootRanking.moves)
+    if (ranked.mv == mv) return ranked.rank;
+  return searcher.topRank;
+}
+
 // A search stopped inside its first iteration has no finished line: it plays the best root move
 // that iteration completed, else the one it was searching, else the first legal one.
 Move MoveWithoutLine() {
   Searcher& s = searcher;
   if (!s.pv[0].empty()) return s.pv[0][0];
-  if (s.rootMove != 0) return s.rootMove;
+  if (s.rootMove != 0 && RootRank(s.rootMove) >= s.topRank) return s.rootMove;
   MoveList& list = s.moveLists[0];
   GenAllMoves(list, s.board);
   for (int i = 0; i < list.size; i++) {
     Move mv = list.moves[i].mv;
-    if (IsSearchMove(mv) && MakeMove(s.board, mv)) {
+    if (IsSearchMove(mv) && RootRank(mv) >= s.topRank && MakeMove(s.board, mv)) {
       UnmakeMove(s.board);
       return mv;
     }
@@ -235,7 +242,12 @@ int SearchRoot(int alpha, int beta, int depth) {
     if (s.strengthLimited) ThrottleStrength();
     PickNext(list, i);
     Move mv = list.moves[i].mv;
-    if (!IsSearchMove(mv) || !MakeMove(b, mv)) continue;
+    if (!IsSearchMove(mv)) continue;
+    // With one line wanted only the moves that keep the best tablebase result are searched; with
+    // several the others are shown below them but never chosen.
+    int rank = RootRank(mv);
+    bool choosable = rank >= s.topRank;
+    if ((!choosable && s.multiPV <= 1) || !MakeMove(b, mv)) continue;
     PrefetchSlot(s.table, Key(b));
     legal++;
     s.rootMove = mv;
@@ -256,15 +268,16 @@ int SearchRoot(int alpha, int beta, int depth) {
     UnmakeMove(b);
     if (s.stopRequested) return alpha;
 
-    if (legal == 1) {
+    if (best == 0 && choosable) {
       best = mv;
       SetLine(s.pv[0], mv, s.pv[1]);
     }
     if (legal < ROOT_LINES) {  // the last line stays empty and ends the scan of the printing
       SetLine(s.rootLines[legal - 1].line, mv, s.pv[1]);
       s.rootLines[legal - 1].score = v;
+      s.rootLines[legal - 1].rank = rank;
     }
-    if (v > alpha) {
+    if (v > alpha && choosable) {
       CreditMove(mv, v, beta, depth, 0);
       best = mv;
       bound = BOUND_EXACT;

@@ -23,9 +23,24 @@ RootLine* BestUnprinted() {
   for (RootLine& root : searcher.rootLines) {
     if (root.printed) continue;
     if (root.line.empty()) break;
-    if (root.score > -FULL_WINDOW && (pick == nullptr || root.score > pick->score)) pick = &root;
+    if (root.score <= -FULL_WINDOW) continue;
+    if (pick == nullptr || root.rank > pick->rank || (root.rank == pick->rank && root.score > pick->score))
+      pick = &root;
   }
   return pick;
+}
+
+// At a root the tables hold, a move's result is what they say, unless the search sees a mate.
+int ShownScore(Move mv, int score) {
+  if (score >= MATE_BOUND || score <= -MATE_BOUND) return score;
+  for (const RankedMove& ranked : searcher.rootRanking.moves)
+    if (ranked.mv == mv) return ranked.score;
+  return score;
+}
+
+// Only with tables loaded, so that the lines keep their form without them.
+void PrintTbHits() {
+  if (TablebaseLargest() > 0) OutF(" tbhits %llu", (unsigned long long)searcher.tbHits);
 }
 
 void PrintInfoLines(int depth) {
@@ -38,9 +53,10 @@ void PrintInfoLines(int depth) {
     if (root == nullptr) break;  // no later i can find one either, however large multiPV is
     root->printed = true;
     OutF("info multipv %d depth %d score", i, depth);
-    PrintUciScore(root->score);
+    PrintUciScore(ShownScore(root->line[0], root->score));
     OutF(" time %lld nodes %llu", (long long)elapsed, nodes);
     if (elapsed > 0) OutF(" nps %llu", nodes / (unsigned long long)elapsed * 1000);
+    PrintTbHits();
     Out(" pv ");
     for (Move mv : root->line) {
       char text[8];
@@ -49,7 +65,9 @@ void PrintInfoLines(int depth) {
     Out("\n");
   }
   if (elapsed >= 1) {
-    OutF("info time %lld nodes %llu nps %llu\n", (long long)elapsed, nodes, nodes / (unsigned long long)elapsed * 1000);
+    OutF("info time %lld nodes %llu nps %llu", (long long)elapsed, nodes, nodes / (unsigned long long)elapsed * 1000);
+    PrintTbHits();
+    Out("\n");
   }
 }
 
@@ -94,7 +112,7 @@ void PrintThinking(int depth, int score, const char* marker) {
   if (protocolMode == MODE_UCI) {
     PrintInfoLines(depth);
   } else {
-    PrintConsoleLine(depth, score, marker);
+    PrintConsoleLine(depth, searcher.bestLine.empty() ? score : ShownScore(searcher.bestLine[0], score), marker);
   }
 }
 

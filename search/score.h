@@ -9,3 +9,7 @@ constexpr int MATE_IN_MAX_PLY = MATE_SCORE - MAX_PLY + 1;
 // Mates within 49 plies: the table re-bases them per ply, the output shows them in moves. Those
 // further away are stored as they are.
 constexpr int MATE_BOUND = MATE_SCORE - 49;
+// Tablebase wins score in a band below the mates, counted from TABLEBASE_WIN by ply like a mate, and are
+// never shown as mates.
+constexpr int TABLEBASE_WIN = 32000;
+constexpr int TABLEBASE_WIN_MIN = TABLEBASE_WIN - MAX_PLY;

@@ -77,6 +77,11 @@ void SetKnps(int knps) {
 
 void SetMoveOverhead(int ms) { searcher.moveOverheadMs = std::clamp(ms, 0, MAX_MOVE_OVERHEAD_MS); }
 
+void SetTablebaseProbeDepth(int depth) { searcher.tablebases.probeDepth = std::clamp(depth, 1, MAX_PLY); }
+void SetTablebaseProbeLimit(int pieces) {
+  searcher.tablebases.probeLimit = std::clamp(pieces, 0, TABLEBASE_MAX_PIECES);
+}
+
 int64_t ElapsedMs() { return NowMs() - searcher.startClock; }
 
 void ThrottleStrength() {
@@ -104,6 +109,26 @@ void ReserveSearchLines() {
   searcher.board.undo.reserve(searcher.board.undo.size() + MAX_PLY + 8);
 }
 
+namespace {
+
+// With the root ranked by distance to zeroing the search only chooses among the best moves and
+// need not probe; ranked by win, draw or loss only, it probes on to find the way.
+void RankRoot(Searcher& s) {
+  s.rootRanking = RankRootMoves(s.board, s.tablebases);
+  s.topRank = 0;
+  bool first = true;
+  for (const RankedMove& ranked : s.rootRanking.moves) {
+    const std::vector<Move>& only = s.limits.searchMoves;
+    if (!only.empty() && std::find(only.begin(), only.end(), ranked.mv) == only.end()) continue;
+    if (first || ranked.rank > s.topRank) s.topRank = ranked.rank;
+    first = false;
+  }
+  bool solved = s.rootRanking.ranked && s.rootRanking.byDtz;
+  s.tbLimit = solved ? 0 : std::min(s.tablebases.probeLimit, TablebaseLargest());
+}
+
+}  // namespace
+
 void BeginSearch(SearchMode mode, const Board& board, const SearchLimits& limits) {
   Searcher& s = searcher;
   s.searchMode = mode;
@@ -113,6 +138,8 @@ void BeginSearch(SearchMode mode, const Board& board, const SearchLimits& limits
   s.stopRequested = false;
   s.moveWithdrawn = false;
   s.nodes = 0;
+  s.tbHits = 0;
+  RankRoot(s);
   s.rootMove = 0;
   s.rootMoveNumber = 0;
   s.startClock = NowMs();

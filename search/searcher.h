@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/movegen.h"
+#include "search/tablebase.h"
 #include "search/transtable.h"
 
 constexpr int ROOT_LINES = 128;
@@ -40,6 +41,7 @@ struct Heuristics {
 struct RootLine {
   std::vector<Move> line;
   int32_t score = 0;
+  int32_t rank = 0;  // the move's tablebase rank: lines of a better rank are shown first
   bool printed = false;
 };
 
@@ -52,6 +54,7 @@ struct Searcher {
   int32_t aspirationWidth = 100;
   int32_t moveOverheadMs = MOVE_OVERHEAD_MS;
   bool useBook = true;  // Think plays a book move where it has one
+  TablebaseOptions tablebases;
   // Looks at the input every 8192 nodes; the shell installs its poll at start-up.
   void (*inputHook)() = nullptr;
   std::vector<Move> bestLine;  // its first move is the move to play
@@ -64,9 +67,14 @@ struct Searcher {
   bool stopRequested = false;
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
   uint64_t nodes = 0;
+  uint64_t tbHits = 0;
+  int tbLimit = 0;  // the search probes positions of at most this many pieces; 0: never
+  // A root in the tables: every root move's rank, and the best rank among the moves to search.
+  RootRanking rootRanking;
+  int topRank = 0;
   int64_t startClock = 0;  // NowMs() when the driver started
   int32_t iterDepth = 0;
-  Move rootMove = 0;          // the root move being searched, and its number among the legal ones
+  Move rootMove = 0;  // the root move being searched, and its number among the legal ones
   int32_t rootMoveNumber = 0;
   MoveList moveLists[MAX_PLY];
   std::vector<Move> pv[MAX_PLY + 1];
@@ -89,7 +97,9 @@ void SetClock(SearchLimits& limits, int timeLeftMs, int movesToGo = 0);
 bool HasLimit(const SearchLimits& limits);
 void SetStrengthElo(int elo);
 void SetKnps(int knps);
-void SetMoveOverhead(int ms);  // held within 0..MAX_MOVE_OVERHEAD_MS
+void SetMoveOverhead(int ms);             // held within 0..MAX_MOVE_OVERHEAD_MS
+void SetTablebaseProbeDepth(int depth);   // held within 1..MAX_PLY
+void SetTablebaseProbeLimit(int pieces);  // held within 0..TABLEBASE_MAX_PIECES
 int64_t ElapsedMs();
 
 // Sleeps until the elapsed time catches up with nodes at npsLimit, never past hardMs while a clock

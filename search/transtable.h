@@ -33,15 +33,19 @@ void NewSearch(TransTable& tt);
 const HashEntry* Probe(const TransTable& tt, HashKey key);  // nullptr when the slot holds another key
 void Store(TransTable& tt, HashKey key, Move move, int depth, int score, int bound, int ply);
 
-// Mates are kept relative to the node that stored them, so they read right at any ply.
+// Mates and tablebase wins are kept relative to the node that stored them, so they read right at any ply.
 inline int ScoreFromTable(int score, int ply) {
   if (score >= MATE_BOUND && score <= MATE_SCORE) return score - ply;
   if (score <= -MATE_BOUND && score >= -MATE_SCORE) return score + ply;
+  if (score >= TABLEBASE_WIN_MIN && score <= TABLEBASE_WIN) return score - ply;
+  if (score <= -TABLEBASE_WIN_MIN && score >= -TABLEBASE_WIN) return score + ply;
   return score;
 }
 inline int ScoreToTable(int score, int ply) {
   if (score >= MATE_BOUND && score <= MATE_SCORE) return score + ply;
   if (score <= -MATE_BOUND && score >= -MATE_SCORE) return score - ply;
+  if (score >= TABLEBASE_WIN_MIN && score <= TABLEBASE_WIN) return score + ply;
+  if (score <= -TABLEBASE_WIN_MIN && score >= -TABLEBASE_WIN) return score - ply;
   return score;
 }
 

@@ -104,7 +104,8 @@ void CmdPosition(const char* line) { PositionCommand(line); }
 // The options follow on lines of their own; done=1 comes last, once the front end knows them all.
 void CmdProtover(const char*) {
   OutF("\nfeature myname=\"%s\"", VERSION_STRING);
-  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1 variants=\"normal,fischerandom\"\n");
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1 variants=\"normal,fischerandom\"");
+  Out(" egt=\"syzygy\"\n");
   PrintXboardOptionFeatures();
   Out("feature done=1\n\n");
 }
@@ -154,7 +155,7 @@ void CmdLevel(const char* line) {
 void CmdHelp(const char*) { HelpCommand(); }
 
 // xboard's memory N (megabytes, all of them the table's), cores N (the thread count, where the
-// engine has one), option NAME=VALUE; egtpath is taken by the tablebases.
+// engine has one), option NAME=VALUE.
 void CmdMemory(const char* line) {
   std::string word;
   if (SecondWord(line, word)) SetOption(*FindOption("Hash"), word);
@@ -167,7 +168,11 @@ void CmdCores(const char* line) {
 }
 
 void CmdOption(const char* line) { XboardOptionLine(line); }
-void CmdEgtPath(const char*) {}
+// egtpath syzygy PATH, the path with any spaces in it; other kinds of tables are not read.
+void CmdEgtPath(const char* line) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.size() >= 2 && words[1] == "syzygy") SetOption(*FindOption("SyzygyPath"), TextFromWord(line, 2));
+}
 
 struct Command {
   const char* name;

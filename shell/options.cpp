@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "search/searcher.h"
+#include "search/tablebase.h"
 #include "search/transtable.h"
 #include "shell/commands.h"
 #include "shell/settings.h"
@@ -20,6 +21,7 @@ struct Held {
   int knps = 9999;
   bool ownBook = true;
   bool analyseMode = false;
+  std::string syzygyPath;
 } held;
 
 OptionValue Number(int number) { return OptionValue{number, ""}; }
@@ -91,6 +93,34 @@ bool ClearHash(const OptionValue&) {
   return true;
 }
 
+// An empty path that stays empty says nothing, so start-up and front ends that send every
+// default print no line for it.
+bool ApplySyzygyPath(const OptionValue& v) {
+  std::string path = v.text == "<empty>" ? "" : v.text;
+  if (!path.empty() || !held.syzygyPath.empty()) LoadTablebases(path);
+  held.syzygyPath = path;
+  return true;
+}
+OptionValue CurrentSyzygyPath() { return OptionValue{0, held.syzygyPath}; }
+
+bool ApplySyzygyProbeDepth(const OptionValue& v) {
+  SetTablebaseProbeDepth(v.number);
+  return true;
+}
+OptionValue CurrentSyzygyProbeDepth() { return Number(searcher.tablebases.probeDepth); }
+
+bool ApplySyzygy50MoveRule(const OptionValue& v) {
+  searcher.tablebases.rule50 = v.number != 0;
+  return true;
+}
+OptionValue CurrentSyzygy50MoveRule() { return Number(searcher.tablebases.rule50); }
+
+bool ApplySyzygyProbeLimit(const OptionValue& v) {
+  SetTablebaseProbeLimit(v.number);
+  return true;
+}
+OptionValue CurrentSyzygyProbeLimit() { return Number(searcher.tablebases.probeLimit); }
+
 // The first rows keep the order in which front ends have always seen them.
 const std::vector<OptionRow> OPTIONS = {
     {.name = "Hash",
@@ -158,6 +188,35 @@ const std::vector<OptionRow> OPTIONS = {
      .uciOnly = true,
      .apply = ApplyChess960,
      .current = CurrentChess960},
+    // xboard sets the path with egtpath.
+    {.name = "SyzygyPath",
+     .settingKey = "SyzygyPath",
+     .type = OPTION_STRING,
+     .uciOnly = true,
+     .apply = ApplySyzygyPath,
+     .current = CurrentSyzygyPath},
+    {.name = "SyzygyProbeDepth",
+     .settingKey = "SyzygyProbeDepth",
+     .type = OPTION_SPIN,
+     .defaultValue = Number(1),
+     .min = 1,
+     .max = MAX_PLY,
+     .apply = ApplySyzygyProbeDepth,
+     .current = CurrentSyzygyProbeDepth},
+    {.name = "Syzygy50MoveRule",
+     .settingKey = "Syzygy50MoveRule",
+     .type = OPTION_CHECK,
+     .defaultValue = Number(1),
+     .apply = ApplySyzygy50MoveRule,
+     .current = CurrentSyzygy50MoveRule},
+    {.name = "SyzygyProbeLimit",
+     .settingKey = "SyzygyProbeLimit",
+     .type = OPTION_SPIN,
+     .defaultValue = Number(TABLEBASE_MAX_PIECES),
+     .min = 0,
+     .max = TABLEBASE_MAX_PIECES,
+     .apply = ApplySyzygyProbeLimit,
+     .current = CurrentSyzygyProbeLimit},
 };
 
 // Keys of Tarvik.ini that are no option.

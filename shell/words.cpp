@@ -28,6 +28,18 @@ std::vector<std::string> SplitWords(const char* text) {
   return words;
 }
 
+std::string TextFromWord(const char* text, size_t first) {
+  const char* p = text;
+  for (size_t i = 0; i <= first; i++) {
+    while (*p == ' ') ++p;
+    if (i == first) break;
+    while (*p && *p != ' ') ++p;
+  }
+  std::string rest = p;
+  rest.erase(rest.find_last_not_of(' ') + 1);
+  return rest;
+}
+
 int32_t ClampToInt32(int64_t value) {
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;

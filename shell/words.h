@@ -18,6 +18,9 @@ bool IsCommand(const char* line, const char* name, int minLength);
 
 // Words separated by runs of spaces (tabs are ordinary characters), as strtok with " " splits them.
 std::vector<std::string> SplitWords(const char* text);
+// The text from word number first (0-based) to the end, spaces inside kept, trailing ones dropped;
+// "" when there are fewer words.
+std::string TextFromWord(const char* text, size_t first);
 
 // atoi/atol: leading blanks, optional sign, digits; no digits gives 0. Saturates at the 32-bit range
 // so that both builds read the same value and an overlong number is not undefined behaviour.

@@ -64,6 +64,11 @@ TEST(Options, SetOptionNamesAndValues) {
       {"setoption name ownbook value FALSE", "", "option name OwnBook type check default false"},
       {"setoption name Nonsense value 1", "info string No such option: Nonsense\n",
        "option name OwnBook type check default false"},
+      {"setoption name syzygyprobedepth value 12", "", "option name SyzygyProbeDepth type spin default 12 min 1 max 64"},
+      {"setoption name SyzygyProbeLimit value 8",
+       "info string SyzygyProbeLimit: 8 is not a whole number from 0 to 7; SyzygyProbeLimit stays 7\n",
+       "option name SyzygyProbeLimit type spin default 7 min 0 max 7"},
+      {"setoption name Syzygy50MoveRule value false", "", "option name Syzygy50MoveRule type check default false"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Exchange(engine, {c.line}), c.output) << c.line;
@@ -96,7 +101,9 @@ TEST(Options, XboardMemoryAndOption) {
        "feature option=\"MultiPV -spin 1 1 64\"\n"},
       {"option Clear Hash", "", "feature option=\"Clear Hash -button\"\n"},
       {"cores 2", "", "feature done=1\n"},
-      {"egtpath syzygy /nowhere", "", "feature done=1\n"},
+      {"egtpath syzygy /nowhere",
+       "telluser Syzygy tablebases: no tables found in /nowhere (/nowhere: no such folder), searching without them\n",
+       "feature done=1\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Exchange(engine, {c.line}), c.output) << c.line;

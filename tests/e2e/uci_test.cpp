@@ -45,6 +45,10 @@ TEST(Uci, HandshakeAndReady) {
             "option name UCI_AnalyseMode type check default false\n"
             "option name Clear Hash type button\n"
             "option name UCI_Chess960 type check default false\n"
+            "option name SyzygyPath type string default <empty>\n"
+            "option name SyzygyProbeDepth type spin default 1 min 1 max 64\n"
+            "option name Syzygy50MoveRule type check default true\n"
+            "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
             "uciok\n");
   EXPECT_EQ(Exchange(engine, {"setoption name Hash value 4", "ucinewgame", "isready"}), "readyok\n");
   engine.Send("quit");

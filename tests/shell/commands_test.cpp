@@ -37,7 +37,7 @@ TEST_F(CommandsTest, OutputOfLines) {
   protocolMode = MODE_XBOARD;
   std::string features = Run({"protover 2"});
   EXPECT_EQ(features.rfind("\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
-                           "memory=1 variants=\"normal,fischerandom\"\nfeature option=\"Hash -spin ",
+                           "memory=1 variants=\"normal,fischerandom\" egt=\"syzygy\"\nfeature option=\"Hash -spin ",
                            0),
             0u)
       << features;

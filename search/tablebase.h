@@ -1,0 +1,52 @@
+// Syzygy endgame tablebases through the shared probing library: loading, probes in the search and
+// the ranking of root moves by distance to zeroing.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/makemove.h"
+#include "search/score.h"
+
+constexpr int TABLEBASE_MAX_PIECES = 7;
+
+// What the front end sets; kept from search to search.
+struct TablebaseOptions {
+  int probeDepth = 1;  // the least remaining depth at which the search probes
+  bool rule50 = true;  // a win or loss beyond the fifty-move rule counts as a draw
+  int probeLimit = TABLEBASE_MAX_PIECES;
+};
+
+// Outcome of a WDL probe from the side to move's view.
+enum Wdl { WDL_FAILED = -1, WDL_LOSS = 0, WDL_BLESSED_LOSS, WDL_DRAW, WDL_CURSED_WIN, WDL_WIN };
+
+// Loads the tables of path (folders separated by ':', ';' on Windows; empty unloads them) and prints
+// one line: how many tables were found and their largest piece count, or why none were.
+void LoadTablebases(const std::string& path);
+int TablebaseLargest();  // 0 when no tables are loaded
+
+// Whether the tables may hold b: few enough pieces and no castling right.
+bool TablebaseFits(const Board& b, int limit);
+// The position's win, draw or loss as the tables give it, the fifty-move count left aside. Safe
+// from several threads at once.
+Wdl ProbeWdl(const Board& b);
+// Win, draw or loss and distance to zeroing of the position with its fifty-move count, as a
+// front end shows them (dtz in plies, 0 for a draw); false when the tables do not hold it.
+bool ProbeDtz(const Board& b, Wdl& wdl, int& dtz);
+
+// A tablebase verdict turned into a search score at ply.
+int TablebaseScore(Wdl result, bool rule50, int ply);
+
+// Every legal root move with its rank: higher keeps a better result, equal ranks are equally good.
+struct RankedMove {
+  Move mv;
+  int rank;
+  int score;  // the result shown for it: a tablebase score, or centipawns near a fifty-move draw
+};
+struct RootRanking {
+  bool ranked = false;
+  bool byDtz = false;  // ranked by distance to zeroing, else by win, draw or loss only
+  std::vector<RankedMove> moves;
+};
+// Ranks the root moves of b when the tables hold it; ranked stays false otherwise.
+RootRanking RankRootMoves(const Board& b, const TablebaseOptions& options);

@@ -1,0 +1,328 @@
+#include "search/tablebase.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+
+#include <unistd.h>
+
+#include "search/driver.h"
+#include "search_fixture.h"
+
+namespace {
+
+// A few of the 3- and 4-piece tables, beside the tests.
+const char* TABLES = "../syzygy";
+const char* CLI = "/usr/games/fathom";
+
+using TablebaseTest = SearchTest;
+
+std::string LoadOutput(const std::string& path) {
+  testing::internal::CaptureStdout();
+  LoadTablebases(path);
+  return testing::internal::GetCapturedStdout();
+}
+
+// A folder of its own for tables made for one test, removed afterwards.
+struct ScratchFolder {
+  std::filesystem::path path = std::filesystem::temp_directory_path() / ("tarvik-tb-" + std::to_string(getpid()));
+  ScratchFolder() { std::filesystem::create_directories(path); }
+  ~ScratchFolder() { std::filesystem::remove_all(path); }
+  void Copy(const std::string& name) const {
+    std::filesystem::copy_file(std::string(TABLES) + "/" + name, path / name);
+  }
+  // Keeps the first bytes of the file only, or overwrites bytes from offset on.
+  void Cut(const std::string& name, uintmax_t length) const { std::filesystem::resize_file(path / name, length); }
+  void Spoil(const std::string& name, long offset, int count) const {
+    std::fstream file(path / name, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    for (int i = 0; i < count; i++) file.put(char(0x5A));
+  }
+};
+
+Board FromFen(const char* fen) {
+  Board b;
+  EXPECT_TRUE(SetFEN(b, fen)) << fen;
+  return b;
+}
+
+const char* WDL_NAMES[] = {"Loss", "BlessedLoss", "Draw", "CursedWin", "Win"};
+
+TEST_F(TablebaseTest, LoadingReportsWhatWasFound) {
+  std::string longPath(5000, 'x');
+  struct Case {
+    std::string path;
+    std::string line;
+    int largest;
+  } cases[] = {
+      {TABLES, "Syzygy tablebases: 12 tables found (12 with DTZ), up to 4 pieces\n", 4},
+      {std::string("no-such-folder:") + TABLES, "Syzygy tablebases: 12 tables found (12 with DTZ), up to 4 pieces\n",
+       4},
+      {"", "Syzygy tablebases: none (no path set)\n", 0},
+      {"no-such-folder",
+       "Syzygy tablebases: no tables found in no-such-folder (no-such-folder: no such folder), searching without "
+       "them\n",
+       0},
+      {"tablebase_test.cpp",
+       "Syzygy tablebases: no tables found in tablebase_test.cpp (tablebase_test.cpp: not a folder), searching without "
+       "them\n",
+       0},
+      {".", "Syzygy tablebases: no tables found in ., searching without them\n", 0},
+      {longPath,
+       "Syzygy tablebases: no tables found in " + longPath + " (" + longPath +
+           ": no such folder), searching without them\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadOutput(c.path), c.line) << c.path.size();
+    EXPECT_EQ(TablebaseLargest(), c.largest);
+  }
+  protocolMode = MODE_UCI;
+  EXPECT_EQ(LoadOutput(""), "info string Syzygy tablebases: none (no path set)\n");
+}
+
+// A cut file is left out at loading; a spoilt one fails its probes; the others still answer.
+TEST_F(TablebaseTest, DamagedTablesAreLeftOut) {
+  ScratchFolder folder;
+  for (const char* name : {"KQvK.rtbw", "KQvK.rtbz", "KRvK.rtbw", "KRvK.rtbz", "KPvK.rtbw", "KPvK.rtbz"})
+    folder.Copy(name);
+  folder.Cut("KQvK.rtbw", 100);
+  folder.Spoil("KRvK.rtbw", 0, 4);  // the header's magic number
+  folder.Spoil("KRvK.rtbz", 0, 4);
+  testing::internal::CaptureStdout();
+  LoadTablebases(folder.path.string());
+  std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find("Syzygy tablebases: 2 tables found (2 with DTZ), up to 3 pieces\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(ProbeWdl(FromFen("8/8/8/2k5/8/8/8/1K1Q4 w - - 0 1")), WDL_FAILED);
+  EXPECT_EQ(ProbeWdl(FromFen("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1")), WDL_FAILED);
+  EXPECT_EQ(ProbeWdl(FromFen("4k3/8/4K3/4P3/8/8/8/8 w - - 0 1")), WDL_WIN);
+  EXPECT_EQ(RankRootMoves(FromFen("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1"), TablebaseOptions{}).ranked, false);
+
+  // and a search with the spoilt table loaded goes on without it
+  SetPosition("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1");
+  SetDepthLimit(limits, 4);
+  Board game = searcher.board;
+  std::string thinking = Capture([&] { Think(game, limits); });
+  EXPECT_NE(thinking.find("move "), std::string::npos);
+  LoadOutput("");
+}
+
+// Results the library's own command-line tool gives for these positions.
+TEST_F(TablebaseTest, ProbesGiveTheKnownResults) {
+  LoadOutput(TABLES);
+  struct Case {
+    const char* fen;
+    Wdl wdl;
+    int dtz;
+  } cases[] = {
+      {"8/8/8/2k5/8/8/8/1K1Q4 w - - 0 1", WDL_WIN, 11},
+      {"8/8/8/2k5/8/8/8/1K1Q4 b - - 0 1", WDL_LOSS, 14},
+      {"8/8/8/2k5/8/8/8/1K1Q4 b - - 90 1", WDL_BLESSED_LOSS, 14},
+      {"8/8/8/8/8/2k5/2P5/2K4R b - - 0 1", WDL_LOSS, 2},
+      {"4k3/8/4K3/4P3/8/8/8/8 b - - 0 1", WDL_LOSS, 4},
+      {"4k3/8/4K3/4P3/8/8/8/8 w - - 0 1", WDL_WIN, 3},
+      {"8/8/8/8/8/8/1r6/k1K4R w - - 0 1", WDL_DRAW, 0},
+      // only the capture en passant wins
+      {"6k1/8/8/3pP3/6K1/8/8/8 w - d6 0 1", WDL_WIN, 1},
+      {"6k1/8/8/3pP3/6K1/8/8/8 w - - 0 1", WDL_DRAW, 0},
+      {"8/8/8/6k1/3Pp3/8/8/6K1 b - d3 0 1", WDL_WIN, 1},
+      {"8/8/8/6k1/3Pp3/8/8/6K1 b - - 0 1", WDL_DRAW, 0},
+  };
+  for (const Case& c : cases) {
+    Wdl wdl = WDL_FAILED;
+    int dtz = -1;
+    EXPECT_TRUE(ProbeDtz(FromFen(c.fen), wdl, dtz)) << c.fen;
+    EXPECT_EQ(wdl, c.wdl) << c.fen;
+    EXPECT_EQ(dtz, c.dtz) << c.fen;
+  }
+  EXPECT_EQ(ProbeWdl(FromFen("8/8/8/2k5/8/8/8/1K1Q4 b - - 90 1")), WDL_LOSS);  // the count is left aside
+  EXPECT_EQ(ProbeWdl(FromFen("k7/8/8/8/8/8/8/1KQQ4 w - - 0 1")), WDL_FAILED);  // no such table here
+  EXPECT_EQ(ProbeWdl(FromFen("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1")), WDL_FAILED);  // castling rights
+  LoadOutput("");
+}
+
+// Random legal placements of every table loaded, both sides to move, with and without a fifty-move
+// count, against the library's command-line tool. TARVIK_TB_PATH and TARVIK_TB_POSITIONS choose
+// other tables and more positions.
+TEST_F(TablebaseTest, AgreesWithTheCommandLineTool) {
+  if (!std::filesystem::exists(CLI)) GTEST_SKIP() << "the fathom package is not installed";
+  const char* path = std::getenv("TARVIK_TB_PATH") ? std::getenv("TARVIK_TB_PATH") : TABLES;
+  int count = std::getenv("TARVIK_TB_POSITIONS") ? std::atoi(std::getenv("TARVIK_TB_POSITIONS")) : 120;
+  LoadOutput(path);
+  std::vector<std::string> tables;
+  for (const auto& entry : std::filesystem::directory_iterator(path))
+    if (entry.path().extension() == ".rtbw") tables.push_back(entry.path().stem().string());
+  std::sort(tables.begin(), tables.end());
+  ASSERT_FALSE(tables.empty());
+
+  std::mt19937 random(22);
+  int compared = 0, mismatches = 0;
+  for (int i = 0; compared < count; i++) {
+    const std::string& table = tables[i % tables.size()];
+    // White's pieces come first in the name; a coin decides which colour gets which side.
+    bool swap = random() & 1;
+    char board[64];
+    std::fill(board, board + 64, '1');
+    bool white = !swap;
+    for (char piece : table) {
+      if (piece == 'v') {
+        white = swap;
+        continue;
+      }
+      int sq;
+      do sq = random() % 64;
+      while (board[sq] != '1' || (piece == 'P' && (sq < 8 || sq >= 56)));
+      board[sq] = white ? piece : char(std::tolower(piece));
+    }
+    std::string fen;
+    for (int row = 0; row < 8; row++) {
+      fen.append(board + row * 8, 8);
+      if (row < 7) fen += '/';
+    }
+    fen = std::regex_replace(fen, std::regex("11111111"), "8");
+    for (int n = 7; n >= 2; n--) fen = std::regex_replace(fen, std::regex(std::string(n, '1')), std::to_string(n));
+    int fifty = random() % 2 ? 0 : int(random() % 100);
+    bool whiteToMove = random() & 1;
+    fen += std::string(whiteToMove ? " w" : " b") + " - - " + std::to_string(fifty) + " 1";
+    Board b;
+    if (!SetFEN(b, fen.c_str()) || !IsPlayablePosition(b)) continue;
+
+    Wdl wdl = WDL_FAILED;
+    int dtz = 0;
+    bool probed = ProbeDtz(b, wdl, dtz);  // fails where a promotion or capture leads out of the tables
+    std::string command = std::string(CLI) + " --path=" + path + " '" + fen + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    pclose(pipe);
+    std::smatch m;
+    bool answered = std::regex_search(text, m, std::regex("\\[WDL \"(\\w+)\"\\]\n\\[DTZ \"(\\d+)\"\\]"));
+    ASSERT_EQ(probed, answered) << fen << text;
+    if (!probed) continue;
+    compared++;
+    if (m[1] != WDL_NAMES[wdl] || std::stoi(m[2]) != dtz) {
+      mismatches++;
+      ADD_FAILURE() << fen << ": " << WDL_NAMES[wdl] << " " << dtz << ", the tool says " << m[1] << " " << m[2];
+    }
+  }
+  std::printf("%d positions over %zu tables compared, %d differ\n", compared, tables.size(), mismatches);
+  LoadOutput("");
+}
+
+TEST_F(TablebaseTest, ScoresKeepTheirBandThroughTheTable) {
+  struct Case {
+    Wdl wdl;
+    bool rule50;
+    int score;  // at ply 5
+  } cases[] = {
+      {WDL_WIN, true, TABLEBASE_WIN - 5},
+      {WDL_LOSS, true, 5 - TABLEBASE_WIN},
+      {WDL_CURSED_WIN, true, 0},
+      {WDL_CURSED_WIN, false, TABLEBASE_WIN - 5},
+      {WDL_BLESSED_LOSS, true, 0},
+      {WDL_BLESSED_LOSS, false, 5 - TABLEBASE_WIN},
+      {WDL_DRAW, false, 0},
+  };
+  for (const Case& c : cases) {
+    int score = TablebaseScore(c.wdl, c.rule50, 5);
+    EXPECT_EQ(score, c.score);
+    EXPECT_LT(score, MATE_BOUND);
+    // stored at ply 5, read at ply 2: three plies nearer the root
+    int back = ScoreFromTable(ScoreToTable(score, 5), 2);
+    EXPECT_EQ(back, score > 0 ? score + 3 : score < 0 ? score - 3 : 0);
+  }
+}
+
+// The root keeps the win: the queen moves that let the king reach it rank below the rest.
+TEST_F(TablebaseTest, RootMovesRankedByTheirResult) {
+  LoadOutput(TABLES);
+  const char* fen = "8/8/8/2k5/8/8/8/1K1Q4 w - - 0 1";
+  RootRanking ranking = RankRootMoves(FromFen(fen), TablebaseOptions{});
+  ASSERT_TRUE(ranking.ranked);
+  EXPECT_TRUE(ranking.byDtz);
+  EXPECT_EQ(ranking.moves.size(), 24u);
+  Board b = FromFen(fen);
+  for (const RankedMove& ranked : ranking.moves) {
+    char text[8];
+    std::string move = MoveToText(ranked.mv, text);
+    bool draws = move == "d1d4" || move == "d1d5" || move == "d1d6";
+    EXPECT_EQ(ranked.rank, draws ? 0 : 1000) << move;
+    EXPECT_EQ(ranked.score, draws ? 0 : TABLEBASE_WIN - 1) << move;
+  }
+
+  // Close to the fifty-move count only the quickest conversion keeps the win.
+  ranking = RankRootMoves(FromFen("8/8/8/2k5/8/8/8/1K1Q4 w - - 89 1"), TablebaseOptions{});
+  int best = -10000, slower = 0;
+  for (const RankedMove& ranked : ranking.moves) {
+    best = std::max(best, ranked.rank);
+    slower += ranked.rank > 0 && ranked.rank < 900;
+  }
+  EXPECT_EQ(best, 1000 - (11 + 89));
+  EXPECT_GT(slower, 0);
+  LoadOutput("");
+}
+
+// The search chooses among the moves that keep the win, also when they are few; searchmoves and
+// several lines still work.
+TEST_F(TablebaseTest, SearchChoosesAmongTheBestMoves) {
+  LoadOutput(TABLES);
+  // Only Kd3 wins: the king must keep the black king from the pawn; pushing it first draws.
+  const char* fen = "8/8/8/8/1P3k2/8/4K3/8 w - - 0 1";
+  struct Case {
+    int multiPV;
+    std::vector<const char*> searchMoves;
+    const char* move;
+  } cases[] = {
+      {1, {}, "e2d3"}, {3, {}, "e2d3"}, {1, {"b4b5", "e2d2"}, nullptr},  // both draw; either may be chosen
+  };
+  for (const Case& c : cases) {
+    SetPosition(fen);
+    searcher.multiPV = c.multiPV;
+    protocolMode = MODE_UCI;
+    SetDepthLimit(limits, 6);
+    limits.searchMoves.clear();
+    for (const char* move : c.searchMoves) limits.searchMoves.push_back(ParseMove(searcher.board, move));
+    Board game = searcher.board;
+    std::string output = Capture([&] { Think(game, limits); });
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(output, m, std::regex("bestmove (\\S+)"))) << output;
+    if (c.move) {
+      EXPECT_EQ(m[1], c.move) << output;
+    } else {
+      EXPECT_TRUE(m[1] == "b4b5" || m[1] == "e2d2") << output;
+    }
+    EXPECT_NE(output.find(" tbhits "), std::string::npos);
+    if (c.multiPV == 3) {  // the winning line first, the drawn ones after it with their result
+      EXPECT_NE(output.find("info multipv 1 depth 6 score cp 31999"), std::string::npos) << output;
+      EXPECT_NE(output.find("info multipv 2 depth 6 score cp 0"), std::string::npos) << output;
+    }
+  }
+  searcher.multiPV = 1;
+  limits.searchMoves.clear();
+  LoadOutput("");
+}
+
+// A capture into the tables is probed and scored in the band, never as a mate.
+TEST_F(TablebaseTest, SearchProbesAfterCaptures) {
+  LoadOutput(TABLES);
+  SetPosition("8/8/8/8/3k4/8/2P5/K1R4r w - - 0 1");  // Rxh1 leaves king, rook and pawn against king
+  protocolMode = MODE_UCI;
+  SetDepthLimit(limits, 5);
+  Board game = searcher.board;
+  std::string output = Capture([&] { Think(game, limits); });
+  EXPECT_NE(output.find("bestmove c1h1"), std::string::npos) << output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(output, m, std::regex("depth 5 score cp (\\d+) .* tbhits (\\d+)"))) << output;
+  EXPECT_GE(std::stoi(m[1]), TABLEBASE_WIN_MIN);
+  EXPECT_GT(std::stoi(m[2]), 0);
+  EXPECT_EQ(output.find("mate"), std::string::npos);
+  LoadOutput("");
+}
+
+}  // namespace
