@@ -16,11 +16,12 @@ foreach(exe strip IN ZIP_LISTS EXES STRIPS)
 endforeach()
 file(COPY ${BOOK} DESTINATION ${WORK})
 
-# What ships inside besides our own code: the book's source catalogue, and the compiler's runtime
-# parts linked into the programs.
+# What ships inside besides our own code: the book's source catalogue, the tablebase library and the
+# compiler's runtime parts linked into the programs.
 set(texts
     "${SOURCE}/docs/windows.txt|README.txt"
     "${SOURCE}/book/openings/COPYING.txt|NOTICE-opening-catalogue.txt"
+    "${SOURCE}/docs/LICENSE.fathom|NOTICE-fathom.txt"
     "/usr/share/doc/mingw-w64-common/copyright|NOTICE-mingw-w64-runtime.txt"
     "/usr/share/doc/gcc-mingw-w64-base/copyright|NOTICE-gcc-runtime.txt")
 foreach(pair ${texts})

@@ -17,8 +17,11 @@ install_missing() {
   apt-get install -y -qq "${options[@]}" "${missing[@]}" </dev/null
 }
 
+# The 32-bit programs link the i386 tablebase library, and wine32 is i386 too.
+dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 packages=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev
-          xboard polyglot xvfb xauth fairymax stockfish pychess xdotool)
+          xboard polyglot xvfb xauth fairymax stockfish pychess xdotool
+          libfathom-dev libfathom-dev:i386 fathom)
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)  # the match referee runs on Node.js
 install_missing -- "${packages[@]}"
 
@@ -62,10 +65,30 @@ run_tests --test-dir build/fuzz --output-on-failure -j"$jobs"
 
 # Windows: tarvik.exe and tarvik64.exe cross-built with mingw-w64 and tested under wine in a build folder of
 # their own (only the end-to-end tests and what they need are built there). wine32 needs the i386 architecture.
-windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386)
-dpkg -s wine32:i386 >/dev/null 2>&1 || dpkg --add-architecture i386
+windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 dpkg-dev)
 install_missing --no-install-recommends -- "${windows_packages[@]}"
-cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF
+
+# The Windows programs build the tablebase library from Debian's own source package, fetched by apt
+# from the source archive of this release.
+fathom_source() {
+  local dir=build/fathom-source found
+  found=$(ls -d "$dir"/fathom-*/ 2>/dev/null | head -1)
+  if [ -z "$found" ]; then
+    if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+      local codename
+      codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+        "$codename" /usr/share/keyrings/debian-archive-keyring.gpg >/etc/apt/sources.list.d/debian-src.sources
+    fi
+    apt-get update -qq >&2
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get source -qq fathom </dev/null) >&2
+    found=$(ls -d "$dir"/fathom-*/ | head -1)
+  fi
+  realpath "$found"
+}
+cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF \
+  -DFATHOM_SOURCE="$(fathom_source)"
 cmake --build build/windows -j"$jobs" --target e2e_tests
 run_tests --test-dir build/windows --output-on-failure -j"$jobs" -R '\.exe\.|^wine\.'
 

@@ -19,6 +19,9 @@ const char* FEATURES =
     "feature option=\"OwnBook -check 1\"\n"
     "feature option=\"UCI_AnalyseMode -check 0\"\n"
     "feature option=\"Clear Hash -button\"\n"
+    "feature option=\"SyzygyProbeDepth -spin 1 1 64\"\n"
+    "feature option=\"Syzygy50MoveRule -check 1\"\n"
+    "feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n"
     "feature done=1\n\n";
 const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 

@@ -41,7 +41,7 @@ TEST_F(CommandsTest, OutputOfLines) {
                            0),
             0u)
       << features;
-  EXPECT_NE(features.find("\nfeature option=\"Clear Hash -button\"\nfeature done=1\n\n"), std::string::npos)
+  EXPECT_NE(features.find("\nfeature option=\"SyzygyProbeLimit -spin 7 0 7\"\nfeature done=1\n\n"), std::string::npos)
       << features;
 }
 

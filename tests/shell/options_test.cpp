@@ -180,7 +180,8 @@ TEST_F(OptionsTest, XboardOptionCommands) {
       {"memory 2", "main hash:    87381 nodes = 1.999992 MB\n"},
       {"memory 0", "telluser Hash: 0 is not a whole number from 1 to 1024; Hash stays 2\n"},
       {"cores 4", ""},
-      {"egtpath syzygy /tmp", ""},
+      {"egtpath syzygy /tmp", "telluser Syzygy tablebases: no tables found in /tmp, searching without them\n"},
+      {"egtpath gaviota /tmp", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Run({c.line}), c.output) << c.line;
   EXPECT_EQ(searcher.moveOverheadMs, 80);

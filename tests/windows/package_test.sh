@@ -13,7 +13,7 @@ fail() {
   echo "FAIL: $*"
   failed=1
 }
-expected="NOTICE-gcc-runtime.txt NOTICE-mingw-w64-runtime.txt NOTICE-opening-catalogue.txt README.txt book.bin tarvik.exe tarvik64.exe"
+expected="NOTICE-fathom.txt NOTICE-gcc-runtime.txt NOTICE-mingw-w64-runtime.txt NOTICE-opening-catalogue.txt README.txt book.bin tarvik.exe tarvik64.exe"
 contents=$(ls | tr '\n' ' ')
 [ "$contents" = "$expected " ] || fail "the package holds: $contents"
 grep -q $'WinBoard\r$' README.txt || fail "README.txt has no CR LF line ends or no word on WinBoard"

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Tables beside the engine, in folders of its working directory: tb holds a few good ones, cut a
+// table cut short, none no table at all.
+void MakeTableFolders(EngineProcess& engine) {
+  fs::path dir = engine.Dir();
+  fs::create_directories(dir / "tb");
+  fs::create_directories(dir / "cut");
+  fs::create_directories(dir / "none");
+  for (const char* name : {"KRPvK.rtbw", "KRPvK.rtbz", "KRvK.rtbw", "KRvK.rtbz", "KPvK.rtbw", "KPvK.rtbz"})
+    fs::copy_file(fs::path("../syzygy") / name, dir / "tb" / name);
+  fs::copy_file("../syzygy/KQvK.rtbw", dir / "cut" / "KQvK.rtbw");
+  fs::resize_file(dir / "cut" / "KQvK.rtbw", 200);
+  engine.WriteFile("none/KQvK.txt", "no table\n");
+}
+
+// King, rook and pawn against king and rook: taking the rook leaves a table's ending.
+const char* CAPTURE_INTO_TABLES = "position fen 8/8/8/8/3k4/8/2P5/K1R4r w - - 0 1";
+
+}  // namespace
+
+// Every bad path is one line, and the search goes on with what it has.
+TEST(Tablebase, PathsGoodAndBadThroughUci) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  MakeTableFolders(engine);
+  Exchange(engine, {"uci"});
+  std::string longPath(5000, 'p');
+  struct Case {
+    std::string path;
+    std::string line;  // a regular expression
+  } cases[] = {
+      {"tb", "info string Syzygy tablebases: 3 tables found \\(3 with DTZ\\), up to 4 pieces\n"},
+      {"<empty>", "info string Syzygy tablebases: none \\(no path set\\)\n"},
+      {"cut",
+       "(info string Incomplete tablebase file KQvK[.]+rtbw\n)?info string Syzygy tablebases: no tables found "
+       "in cut, searching without them\n"},
+      {"none", "info string Syzygy tablebases: no tables found in none, searching without them\n"},
+      {"none/KQvK.txt",
+       "info string Syzygy tablebases: no tables found in none/KQvK.txt \\(none/KQvK.txt: not a "
+       "folder\\), searching without them\n"},
+      {longPath,
+       "info string Syzygy tablebases: no tables found in p{5000} \\(p{5000}: no such folder\\), searching "
+       "without them\n"},
+      {"none;tb:cut", "info string Syzygy tablebases: [^\n]+\n"},
+  };
+  for (const Case& c : cases) {
+    std::string output = Exchange(engine, {"setoption name SyzygyPath value " + c.path});
+    EXPECT_TRUE(std::regex_match(output, std::regex(c.line))) << output;
+    Exchange(engine, {CAPTURE_INTO_TABLES});
+    EXPECT_EQ(BestMove(SearchOutput(engine, "go depth 3")), "c1h1") << c.path.size();
+  }
+  // a value left out is no change
+  EXPECT_EQ(Exchange(engine, {"setoption name SyzygyPath value"}), "");
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// With tables the capture into them is seen at once, scored below the mates, and counted.
+TEST(Tablebase, SearchReportsTablebaseHits) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  MakeTableFolders(engine);
+  Exchange(engine, {"uci", "setoption name SyzygyPath value tb", CAPTURE_INTO_TABLES});
+  std::string output = SearchOutput(engine, "go depth 6");
+  EXPECT_EQ(BestMove(output), "c1h1");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(output, m, std::regex("depth 6 score cp (\\d+) [^\n]* tbhits (\\d+) pv c1h1")))
+      << output;
+  EXPECT_GE(std::stoi(m[1]), 31936);
+  EXPECT_GT(std::stoi(m[2]), 0);
+  EXPECT_EQ(output.find(" mate "), std::string::npos) << output;
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// xboard names the tables with egtpath; the thinking line keeps its form.
+TEST(Tablebase, XboardEgtPath) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  MakeTableFolders(engine);
+  Exchange(engine, {"xboard"});
+  EXPECT_NE(Exchange(engine, {"protover 2"}).find(" egt=\"syzygy\""), std::string::npos);
+  EXPECT_EQ(Exchange(engine, {"egtpath syzygy tb"}),
+            "telluser Syzygy tablebases: 3 tables found (3 with DTZ), up to 4 pieces\n");
+  Exchange(engine, {"force", "setboard 8/8/8/8/3k4/8/2P5/K1R4r w - - 0 1", "sd 5"});
+  engine.Send("go");
+  std::string before;
+  ASSERT_TRUE(engine.WaitFor("move c1h1\n", 30000, &before)) << before;
+  EXPECT_TRUE(std::regex_search(before, std::regex("\n  5 +3[0-9]{4} +[0-9]+ +[0-9]+  1\\. Rxh1 "))) << before;
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
