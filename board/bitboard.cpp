@@ -124,16 +124,16 @@ Bitboard Steps(Square sq, const int (*steps)[2], int n) {
   return result;
 }
 
-void FillSliderTable(Bitboard* table, const Bitboard* mask, const int* bits, const uint64_t* magic, const int* offset,
+void FillSliderTable(Bitboard* table, const int* offset, const MagicLookup* lookup, const int* bits,
                      const int (&dirs)[4][2]) {
   for (Square sq = 0; sq < 64; sq++) {
     for (int n = 0; n < (1 << bits[sq]); n++) {
-      Bitboard occupancy = 0, members = mask[sq];
+      Bitboard occupancy = 0, members = lookup[sq].mask;
       for (int j = 0; members; j++) {
         Square s = PopLSB(members);
         if (n & (1 << j)) occupancy |= SINGLE[s];
       }
-      table[offset[sq] + int((occupancy * magic[sq]) >> (64 - bits[sq]))] = SlidingAttacks(sq, occupancy, dirs);
+      table[offset[sq] + MagicIndex(lookup[sq], occupancy)] = SlidingAttacks(sq, occupancy, dirs);
     }
   }
 }
@@ -194,12 +194,14 @@ void InitBitboards() {
   }
   BISHOP_TABLE = bishopTable;
   ROOK_TABLE = rookTable;
-  FillSliderTable(BISHOP_TABLE, BISHOP_MASK, BISHOP_BITS, BISHOP_MAGIC, BISHOP_OFFSET, BISHOP_DIRS);
-  FillSliderTable(ROOK_TABLE, ROOK_MASK, ROOK_BITS, ROOK_MAGIC, ROOK_OFFSET, ROOK_DIRS);
   for (Square sq = 0; sq < 64; sq++) {
-    BISHOP_LOOKUP[sq] = {BISHOP_MASK[sq], BISHOP_MAGIC[sq], BISHOP_TABLE + BISHOP_OFFSET[sq], 64 - BISHOP_BITS[sq]};
-    ROOK_LOOKUP[sq] = {ROOK_MASK[sq], ROOK_MAGIC[sq], ROOK_TABLE + ROOK_OFFSET[sq], 64 - ROOK_BITS[sq]};
+    BISHOP_LOOKUP[sq] = {BISHOP_MASK[sq], BISHOP_MAGIC[sq], BISHOP_TABLE + BISHOP_OFFSET[sq], 64 - BISHOP_BITS[sq],
+                         CountBits(uint32_t(BISHOP_MASK[sq]))};
+    ROOK_LOOKUP[sq] = {ROOK_MASK[sq], ROOK_MAGIC[sq], ROOK_TABLE + ROOK_OFFSET[sq], 64 - ROOK_BITS[sq],
+                       CountBits(uint32_t(ROOK_MASK[sq]))};
   }
+  FillSliderTable(BISHOP_TABLE, BISHOP_OFFSET, BISHOP_LOOKUP, BISHOP_BITS, BISHOP_DIRS);
+  FillSliderTable(ROOK_TABLE, ROOK_OFFSET, ROOK_LOOKUP, ROOK_BITS, ROOK_DIRS);
 }
 
 // The order of the draws is fixed: book files store positions by these keys.

@@ -1,6 +1,9 @@
 // Squares, bitboards, attack and magic tables, Zobrist keys and the shared random generator.
 #pragma once
 #include <cstdint>
+#if defined(__BMI2__)
+#include <immintrin.h>
+#endif
 
 using Bitboard = uint64_t;
 using HashKey = uint64_t;
@@ -99,20 +102,36 @@ struct MagicLookup {
   uint64_t magic;
   const Bitboard* attacks;  // the square's slice of BISHOP_TABLE or ROOK_TABLE
   int shift;                // 64 - bits, at least 52
+  int lowBits;              // the mask's squares in its low word
 };
 extern MagicLookup BISHOP_LOOKUP[64];
 extern MagicLookup ROOK_LOOKUP[64];
 
-// The 32-bit build takes the high word of the product and shifts it in one register instead of
-// shifting a register pair: the same index, as the shift is never below 32.
-inline Bitboard MagicAttacks(const MagicLookup& m, Bitboard occ) {
-  uint64_t product = (occ & m.mask) * m.magic;
-#if TARVIK_64BIT_REGISTERS
-  return m.attacks[product >> m.shift];
+// The index of an occupancy in the square's slice. With BMI2 it is the occupancy's mask bits packed
+// by PEXT: collision-free by construction, with the same bit counts as the multiply. Without it, the
+// 32-bit build takes the high word of the product and shifts it in one register instead of shifting
+// a register pair: the same index, as the shift is never below 32.
+inline unsigned MagicIndex(const MagicLookup& m, Bitboard occ) {
+#if defined(__BMI2__) && TARVIK_64BIT_REGISTERS
+  return unsigned(_pext_u64(occ, m.mask));
+#elif defined(__BMI2__)
+  return _pext_u32(uint32_t(occ), uint32_t(m.mask)) |
+         (_pext_u32(uint32_t(occ >> 32), uint32_t(m.mask >> 32)) << m.lowBits);
+#elif TARVIK_64BIT_REGISTERS
+  return unsigned(((occ & m.mask) * m.magic) >> m.shift);
 #else
-  return m.attacks[uint32_t(product >> 32) >> (m.shift - 32)];
+  return uint32_t(((occ & m.mask) * m.magic) >> 32) >> (m.shift - 32);
 #endif
 }
+inline Bitboard MagicAttacks(const MagicLookup& m, Bitboard occ) { return m.attacks[MagicIndex(m, occ)]; }
+
+// The processor instructions this copy of the engine was compiled for (bench prints it).
+#if defined(__BMI2__)
+constexpr const char* CODE_PATH = "bmi2 (POPCNT, BMI1, BMI2 and PEXT sliders)";
+#else
+constexpr const char* CODE_PATH = "baseline";
+#endif
+
 inline Bitboard BishopAttacks(Square sq, Bitboard occ) { return MagicAttacks(BISHOP_LOOKUP[sq], occ); }
 inline Bitboard RookAttacks(Square sq, Bitboard occ) { return MagicAttacks(ROOK_LOOKUP[sq], occ); }
 inline Bitboard QueenAttacks(Square sq, Bitboard occ) { return BishopAttacks(sq, occ) | RookAttacks(sq, occ); }

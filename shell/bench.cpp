@@ -1,20 +1,20 @@
 #include "shell/bench.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include "board/bitboard.h"
 #include "board/perft.h"
 #include "book/book.h"
+#include "console/console.h"
 #include "eval/evaluate.h"
 #include "search/driver.h"
 #include "search/searcher.h"
 #include "search/transtable.h"
-#include "console/console.h"
 
 namespace {
 
-constexpr int BENCH_DEPTH = 9;
 constexpr double BENCH_HASH_MB = 16;
 
 // Openings, middlegames, tactics and endgames; the list and its order are part of the signature.
@@ -68,7 +68,7 @@ double Rate(uint64_t count, int64_t ms) { return double(count) / double(ms > 0 ?
 
 }  // namespace
 
-int RunBench() {
+int RunBench(int depth) {
   protocolMode = MODE_UCI;  // no table-size report
   IgnoreInput();
   InitBitboards();
@@ -76,6 +76,7 @@ int RunBench() {
   InitEvaluation();
   Resize(searcher.table, BENCH_HASH_MB);
   BookClear();  // a bench never plays from the book
+  std::printf("code path: %s\n\n", CODE_PATH);
 
   uint64_t total = 0;
   int64_t searchMs = 0;
@@ -86,7 +87,7 @@ int RunBench() {
     // Fresh state per position, so each count depends on the position alone.
     Clear(searcher.table);
     SearchLimits limits;
-    SetLimits(limits, 0, BENCH_DEPTH, 0, 0, 0);
+    SetLimits(limits, 0, depth, 0, 0, 0);
     int64_t start = NowMs();
     MuteOutput(true);
     Think(game, limits);
@@ -103,10 +104,11 @@ int RunBench() {
     SetFEN(game, c.fen);
     searcher.board = game;
     int64_t start = NowMs();
-    uint64_t count = PerftCount(searcher.board, searcher.moveLists, c.depth);
+    int perftDepth = std::max(1, c.depth - (BENCH_DEPTH - depth));
+    uint64_t count = PerftCount(searcher.board, searcher.moveLists, perftDepth);
     int64_t ms = NowMs() - start;
-    std::printf("perft %d: %" PRIu64 " leaves  %" PRId64 " ms  %.0f leaves/second  %s\n", c.depth, count,
-                ms, Rate(count, ms), c.fen);
+    std::printf("perft %d: %" PRIu64 " leaves  %" PRId64 " ms  %.0f leaves/second  %s\n", perftDepth, count, ms,
+                Rate(count, ms), c.fen);
   }
   std::printf("\nsignature: %" PRIu64 "\n", total);
   return 0;

@@ -2,4 +2,9 @@
 // count is the engine's signature: any change to it is a change of the search.
 #pragma once
 
-int RunBench();
+// The depth of the searches whose node total is the signature.
+constexpr int BENCH_DEPTH = 9;
+
+// A DEPTH below BENCH_DEPTH, with the perft counts as many plies shallower, gives a quicker run with
+// another total: the build's profile training, and a test on an emulated processor.
+int RunBench(int depth = BENCH_DEPTH);
