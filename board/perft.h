@@ -2,8 +2,8 @@
 #pragma once
 #include "board/movegen.h"
 
-constexpr int PERFT_MAX_DEPTH = 63;  // one move list per remaining depth, 64 lists in the search state
+constexpr int PERFT_MAX_DEPTH = 63;  // one move list per remaining depth, 64 lists in the caller's buffers
 
-// lists are the search state's per-ply lists (64 of them); the count at depth d uses lists[1] to
+// lists are PERFT_MAX_DEPTH + 1 lists of the caller's; the count at depth d uses lists[1] to
 // lists[d], so d must not exceed PERFT_MAX_DEPTH.
 uint64_t PerftCount(Board& work, MoveList* lists, int depth);

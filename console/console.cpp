@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstring>
 
-ProtocolMode protocolMode = MODE_CONSOLE;
 FILE* logFile = nullptr;
 
 namespace {

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <string>
 
-enum ProtocolMode { MODE_CONSOLE = 0, MODE_XBOARD = 1, MODE_UCI = 2 };
-
-extern ProtocolMode protocolMode;
 extern FILE* logFile;  // nullptr when logging is off
 
 // Lines of input and of text files are read whole up to this length; a longer one is refused, never split.
@@ -25,14 +22,14 @@ void StartConsole();
 void Highlight(bool on);  // bright text on a terminal; never reaches the log
 
 void UnbufferOutput();   // before any output, so every write reaches the front end at once
-void DetectInput();      // a terminal is a console, anything else a pipe (MODE_UCI)
+bool DetectInput();      // false for a terminal (a person), true for anything else (a front end's pipe)
 bool InputIsTerminal();  // a person types at standard input
 bool InputAvailable();   // never blocks; true at end of input too, so the reader sees it
 void IgnoreInput();      // from now on no input is ever available (the bench runs unattended)
 // Reads one whole line without its line end (LF or CR LF), a NUL byte read as SUB (0x1A), and
 // copies it to the log. LINE_END at end
-// of input or on a read error; LINE_TOO_LONG for a line over MAX_LINE_LENGTH, read to its end and
-// refused with one message in the words of the protocol.
+// of input or on a read error; LINE_TOO_LONG for a line over MAX_LINE_LENGTH, read to its end
+// (the caller says so in the words of its protocol).
 LineRead ReadInputLine(std::string& line);
 // The same for a text file, without the log or a message: the caller names the file and the line.
 LineRead ReadFileLine(FILE* file, std::string& line);

@@ -11,12 +11,12 @@
 
 bool InputIsTerminal() { return isatty(0); }
 
-void DetectInput() {
+bool DetectInput() {
   // A terminal is a person at the console; anything else is a front end, assumed to speak UCI.
-  if (InputIsTerminal()) return;
-  protocolMode = MODE_UCI;
+  if (InputIsTerminal()) return false;
   // xboard interrupts its engines before passing on a move; the protocol is all we listen to.
   signal(SIGINT, SIG_IGN);
+  return true;
 }
 
 void Highlight(bool on) {

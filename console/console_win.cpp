@@ -66,13 +66,13 @@ bool InputIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
 }
 
-void DetectInput() {
+bool DetectInput() {
   stdinHandle = GetStdHandle(STD_INPUT_HANDLE);
-  if (InputIsTerminal()) return;
+  if (InputIsTerminal()) return false;
   stdinIsPipe = true;
-  protocolMode = MODE_UCI;
   // A front end's Ctrl+C is not meant for us; the protocol is all we listen to.
   SetConsoleCtrlHandler(nullptr, TRUE);
+  return true;
 }
 
 void StartConsole() {

@@ -55,15 +55,6 @@ void DropLineEnd(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
-void ReportLongLine() {
-  if (protocolMode == MODE_UCI)
-    OutF("info string input line longer than %d characters, ignored\n", MAX_LINE_LENGTH);
-  else if (protocolMode == MODE_XBOARD)
-    OutF("Error (line longer than %d characters): ignored\n", MAX_LINE_LENGTH);
-  else
-    OutF("Input line longer than %d characters, ignored\n", MAX_LINE_LENGTH);
-}
-
 }  // namespace
 
 LineRead ReadInputLine(std::string& line) {
@@ -97,7 +88,6 @@ LineRead ReadInputLine(std::string& line) {
   DropLineEnd(line);
   if (cut || line.size() > size_t(MAX_LINE_LENGTH)) {
     line.clear();
-    ReportLongLine();
     return LINE_TOO_LONG;
   }
   return LINE_OK;

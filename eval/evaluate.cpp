@@ -198,7 +198,7 @@ void InitEvaluation() {
   KingShelter[9] = -100;
 }
 
-int Evaluate(const Board& b, int alpha, int beta) {
+int Evaluate(const Board& b, PawnTable& pawnTable, int alpha, int beta) {
   // Material, with the bishop pair
   int material = b.material[WHITE] - b.material[BLACK];
   if (b.count[BW] == 2) material += BISHOP_PAIR;
@@ -211,7 +211,7 @@ int Evaluate(const Board& b, int alpha, int beta) {
   if (m - LAZY_MARGIN >= beta) return beta;
 
   // Positional terms, from White's side
-  const PawnEntry& pawns = ProbePawnTable(b);
+  const PawnEntry& pawns = ProbePawnTable(pawnTable, b);
   const Bitboard occupied = b.occ[WHITE] | b.occ[BLACK];
   int positional = pawns.score + PassedPawns<WHITE>(b, pawns) - PassedPawns<BLACK>(b, pawns);
   positional += Knights<WHITE>(b, occupied) - Knights<BLACK>(b, occupied);

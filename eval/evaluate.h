@@ -1,6 +1,7 @@
 // The static evaluation, from the side to move's point of view.
 #pragma once
 #include "board/board.h"
+#include "eval/pawns.h"
 
 // Weights filled by InitEvaluation, written from White's side (a black piece on s reads s ^ 56).
 extern int KnightPst[64];
@@ -17,4 +18,5 @@ extern const bool OutpostSquare[64];
 constexpr int FULL_WINDOW = 50000;  // beyond every score: bounds that cut nothing
 
 void InitEvaluation();
-int Evaluate(const Board& b, int alpha, int beta);
+// pawns: the calling thread's own pawn table.
+int Evaluate(const Board& b, PawnTable& pawns, int alpha, int beta);

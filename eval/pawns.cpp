@@ -1,7 +1,5 @@
 #include "eval/pawns.h"
 
-PawnEntry PawnTable[PAWN_TABLE_SIZE];
-
 namespace {
 
 constexpr int DOUBLED = 10;
@@ -16,13 +14,6 @@ void ClearEntry(PawnEntry& e, uint32_t key) {
   e.score = 0;
   e.passers[WHITE] = e.passers[BLACK] = 0;
 }
-
-// A placement without pawns has pawnHash 0 and so hits record 0 without a refill; every record
-// therefore starts out as that placement's record, before anything else runs.
-const bool PAWN_TABLE_CLEARED = [] {
-  for (PawnEntry& e : PawnTable) ClearEntry(e, 0);
-  return true;
-}();
 
 // Rows are compared as the pawns of US see them, so one loop serves both colours.
 template <int US>
@@ -63,8 +54,14 @@ void Refill(PawnEntry& e, const Board& b) {
 
 }  // namespace
 
-const PawnEntry& ProbePawnTable(const Board& b) {
-  PawnEntry& e = PawnTable[b.pawnHash & (PAWN_TABLE_SIZE - 1)];
+// A placement without pawns has pawnHash 0 and so hits record 0 without a refill; every record
+// therefore starts out as that placement's record.
+PawnTable::PawnTable() : entries(PAWN_TABLE_SIZE) {
+  for (PawnEntry& e : entries) ClearEntry(e, 0);
+}
+
+const PawnEntry& ProbePawnTable(PawnTable& table, const Board& b) {
+  PawnEntry& e = table.entries[b.pawnHash & (PAWN_TABLE_SIZE - 1)];
   if (e.key != b.pawnHash) Refill(e, b);
   return e;
 }

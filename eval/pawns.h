@@ -1,5 +1,7 @@
 // Direct-mapped cache of pawn-structure summaries, keyed by the board's pawnHash.
 #pragma once
+#include <vector>
+
 #include "board/board.h"
 
 struct PawnEntry {
@@ -18,7 +20,13 @@ constexpr int NoPawnRow(int colour) { return SeenRow(colour, 0); }
 
 constexpr int PAWN_TABLE_SIZE = 8192;
 
-extern PawnEntry PawnTable[PAWN_TABLE_SIZE];
+// One per search thread: no two threads ever share one.
+struct PawnTable {
+  std::vector<PawnEntry> entries;
+  PawnTable();  // every record holds what a placement without pawns gives
+};
+
 extern int PawnPst[64];  // filled by InitEvaluation
 
-const PawnEntry& ProbePawnTable(const Board& b);
+// The record stays valid until the next probe of the same table that maps to the same index.
+const PawnEntry& ProbePawnTable(PawnTable& table, const Board& b);

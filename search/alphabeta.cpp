@@ -32,16 +32,16 @@ bool TableCutoff(const HashEntry& entry, int alpha, int beta, int depth, int ply
 
 }  // namespace
 
-int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
-  Searcher& s = searcher;
-  Board& b = s.board;
+int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull) {
+  Board& b = t.board;
+  TransTable& table = t.control.table;
 
   // Node entry
-  s.pv[ply].clear();
-  s.nodes++;
+  t.pv[ply].clear();
+  t.nodes++;
   bool isPV = beta - alpha > 1;
   bool inCheck = InCheck(b);
-  NodeChecks();
+  NodeChecks(t);
   if (ply >= MAX_PLY) return 0;
 
   // Draws; right below a null move no repetition is claimed
@@ -51,10 +51,11 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // Table: a first move to try, or the answer itself, at every node type
   HashKey key = Key(b);
   Move hashMove = 0;
-  if (const HashEntry* entry = Probe(s.table, key)) {
-    hashMove = entry->move;
+  HashEntry entry;
+  if (Probe(table, key, entry)) {
+    hashMove = entry.move;
     int score = 0;
-    if (TableCutoff(*entry, alpha, beta, depth, ply, score)) return score;
+    if (TableCutoff(entry, alpha, beta, depth, ply, score)) return score;
   }
 
   // Tablebases, right after a capture or a pawn move: the result is known, and is final when
@@ -62,14 +63,15 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // for a mate, the result a floor (a win) or a ceiling (a loss) of what it finds.
   bool tbFloor = false;
   int tbCeiling = MATE_SCORE;
-  if (s.tbLimit != 0 && b.fifty == 0 && depth >= s.tablebases.probeDepth && TablebaseFits(b, s.tbLimit)) {
+  const SearchControl& c = t.control;
+  if (c.tbLimit != 0 && b.fifty == 0 && depth >= c.options.tablebases.probeDepth && TablebaseFits(b, c.tbLimit)) {
     Wdl result = ProbeWdl(b);
     if (result != WDL_FAILED) {
-      s.tbHits++;
-      int score = TablebaseScore(result, s.tablebases.rule50, ply);
+      t.tbHits.store(t.tbHits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+      int score = TablebaseScore(result, c.options.tablebases.rule50, ply);
       int bound = score > 0 ? BOUND_LOWER : score < 0 ? BOUND_UPPER : BOUND_EXACT;
       if (bound == BOUND_EXACT || (bound == BOUND_LOWER ? score >= beta : score <= alpha)) {
-        Store(s.table, key, 0, std::min(depth + TB_DEPTH_BONUS, MAX_PLY - 1), score, bound, ply);
+        Store(table, key, 0, std::min(depth + TB_DEPTH_BONUS, MAX_PLY - 1), score, bound, ply);
         return score;
       }
       if (isPV && bound == BOUND_LOWER) {
@@ -83,35 +85,35 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
 
   // Horizon: quiescence counts this node itself
   if (depth <= 0 && !inCheck) {
-    s.nodes--;
-    return Quiescence(alpha, beta, ply, 0);
+    t.nodes--;
+    return Quiescence(t, alpha, beta, ply, 0);
   }
 
   // Razoring and static pruning near the horizon
   if (!inCheck && !isPV && depth >= 1 && depth <= 3) {
     int margin = PRUNE_MARGIN[depth];
-    int estimate = Evaluate(b, alpha - margin, beta + margin);
-    if (estimate <= alpha - margin) return Quiescence(alpha, beta, ply, 0);
+    int estimate = Evaluate(b, t.pawns, alpha - margin, beta + margin);
+    if (estimate <= alpha - margin) return Quiescence(t, alpha, beta, ply, 0);
     if (estimate >= beta + margin) return beta;
   }
 
   // Null move, principal-variation nodes included
   if (NullMoveAllowed(b, depth, inCheck, isNull)) {
     MakeNullMove(b);
-    PrefetchSlot(s.table, Key(b));
-    int v = -AlphaBeta(-beta, -beta + 1, depth - 4, ply + 1, true);
+    PrefetchSlot(table, Key(b));
+    int v = -AlphaBeta(t, -beta, -beta + 1, depth - 4, ply + 1, true);
     UnmakeNullMove(b);
     if (v >= beta) return beta;
   }
 
   // Moves: hash move, captures, mate killer, killer, history
-  MoveList& list = s.moveLists[ply];
+  MoveList& list = t.moveLists[ply];
   if (inCheck) {
     GenCheckEvasions(list, b);
   } else {
     GenAllMoves(list, b);
   }
-  ScoreMoves(list, hashMove, ply);
+  ScoreMoves(t.heuristics, list, hashMove, ply);
 
   // Move loop: the first move with the full window, the rest with a zero window first
   Move best = 0;
@@ -119,30 +121,30 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   for (int i = 0; i < list.size; i++) {
     PickNext(list, i);
     Move mv = list.moves[i].mv;
-    PrefetchSlot(s.table, KeyAfter(b, mv));
+    PrefetchSlot(table, KeyAfter(b, mv));
     if (!MakeMove(b, mv)) continue;
     legal++;
-    CountTry(mv, depth);
+    CountTry(t.heuristics, mv, depth);
     int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;
-    bool reduced = ReducesLateMove(mv, legal, depth, isPV, inCheck);
+    bool reduced = ReducesLateMove(t.heuristics, mv, legal, depth, isPV, inCheck);
     if (reduced) newDepth--;
 
     int v;
     if (legal == 1) {
-      v = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, false);
+      v = -AlphaBeta(t, -beta, -alpha, newDepth, ply + 1, false);
     } else {
-      v = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, false);
+      v = -AlphaBeta(t, -alpha - 1, -alpha, newDepth, ply + 1, false);
       if (reduced && v > alpha) {
         newDepth++;
-        v = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, false);
+        v = -AlphaBeta(t, -alpha - 1, -alpha, newDepth, ply + 1, false);
       }
-      if (v > alpha && v < beta) v = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, false);
+      if (v > alpha && v < beta) v = -AlphaBeta(t, -beta, -alpha, newDepth, ply + 1, false);
     }
     UnmakeMove(b);
-    if (s.stopRequested) return alpha;
+    if (StopRequested(t.control)) return alpha;
 
     if (v > alpha) {
-      CreditMove(mv, v, beta, depth, ply);
+      CreditMove(t.heuristics, mv, v, beta, depth, ply);
       best = mv;
       bound = BOUND_EXACT;
       alpha = v;
@@ -150,7 +152,7 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
         bound = BOUND_LOWER;
         break;
       }
-      SetLine(s.pv[ply], mv, s.pv[ply + 1]);
+      SetLine(t.pv[ply], mv, t.pv[ply + 1]);
     }
   }
 
@@ -166,6 +168,6 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     score = tbCeiling;
     bound = BOUND_UPPER;
   }
-  Store(s.table, key, best, depth, score, bound, ply);
+  Store(table, key, best, depth, score, bound, ply);
   return score;
 }

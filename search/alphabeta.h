@@ -1,21 +1,20 @@
 // The full-width principal-variation search below the root.
 #pragma once
-#include "search/searcher.h"
+#include "search/thread.h"
 
 // Margins of razoring and static pruning, by remaining depth 1 to 3.
 constexpr int PRUNE_MARGIN[4] = {0, 50, 350, 550};
 
-int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull);
+int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull);
 
 // Every legal move searched at depth counts as a try of its piece on its target square.
-inline void CountTry(Move mv, int depth) { AddHistory(searcher.heuristics.histTried[MovePiece(mv)][To(mv)], depth); }
+inline void CountTry(Heuristics& h, Move mv, int depth) { AddHistory(h, h.histTried[MovePiece(mv)][To(mv)], depth); }
 
 // mv raised alpha to v at ply: a quiet move counts a success and, when it refutes the node, becomes
 // the killer (the mate killer when v mates).
-inline void CreditMove(Move mv, int v, int beta, int depth, int ply) {
+inline void CreditMove(Heuristics& h, Move mv, int v, int beta, int depth, int ply) {
   if (Captured(mv) != 0) return;
-  Heuristics& h = searcher.heuristics;
-  AddHistory(h.histSuccess[MovePiece(mv)][To(mv)], depth);
+  AddHistory(h, h.histSuccess[MovePiece(mv)][To(mv)], depth);
   if (v < beta) return;
   if (v >= MATE_IN_MAX_PLY && v <= MATE_SCORE) {
     h.mateKillers[ply] = mv;
@@ -37,10 +36,9 @@ inline bool NullMoveAllowed(const Board& b, int depth, bool inCheck, bool isNull
 
 // Late quiet moves whose history rarely raised alpha are searched a ply shallower first.
 // Reads histTried after the move's own increment.
-inline bool ReducesLateMove(Move mv, int legal, int depth, bool isPV, bool inCheck) {
+inline bool ReducesLateMove(const Heuristics& h, Move mv, int legal, int depth, bool isPV, bool inCheck) {
   if (isPV || inCheck || Captured(mv) != 0 || Promotion(mv) != 0 || legal <= 3 || depth <= 3) return false;
   int piece = MovePiece(mv);
   Square to = To(mv);
-  const Heuristics& h = searcher.heuristics;
   return double(h.histTried[piece][to]) * 0.75 >= double(h.histSuccess[piece][to]);
 }

@@ -2,22 +2,20 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <thread>
 
-#include "board/notation.h"
 #include "book/book.h"
 #include "console/console.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
-#include "search/output.h"
-#include "search/searcher.h"
 
 namespace {
 
 constexpr int MULTI_PV_MARGIN = 1200;  // keeps the scores of the other root moves meaningful
 constexpr int HOLD_POLL_MS = 5;        // how soon a held answer follows the stop
 
-bool HasLegalMove(Board& b) {
-  MoveList& list = searcher.moveLists[0];
+bool HasLegalMove(Board& b, MoveList& list) {
   GenAllMoves(list, b);
   for (int i = 0; i < list.size; i++) {
     if (MakeMove(b, list.moves[i].mv)) {
@@ -28,102 +26,90 @@ bool HasLegalMove(Board& b) {
   return false;
 }
 
-// Mate, stalemate and (outside UCI) bare material are announced instead of searched.
-bool AnnounceGameOver(Board& game) {
-  if (!HasLegalMove(game)) {
-    if (!InCheck(game)) {
-      Out("1/2-1/2 {Draw: stalemate}\n");
-    } else {
-      Out(game.side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-    }
-    return true;
-  }
-  // A UCI front end adjudicates dead positions itself and still expects a legal move.
-  if (protocolMode != MODE_UCI && IsDrawByMaterial(game)) {
-    Out("1/2-1/2 {Draw: material}\n");
-    return true;
-  }
-  return false;
+// Mate and stalemate are announced instead of searched, and bare material unless the front end
+// wants a move all the same.
+GameOver GameOverIn(SearchThread& t, const Board& game) {
+  Board b = game;
+  if (!HasLegalMove(b, t.moveLists[0])) return InCheck(b) ? GAME_MATED : GAME_STALEMATE;
+  if (!t.control.options.searchDeadPositions && IsDrawByMaterial(b)) return GAME_DEAD;
+  return GAME_NOT_OVER;
 }
 
-void StartSearch(SearchMode mode, const Board& game, const SearchLimits& limits) {
-  BeginSearch(mode, game, limits);
-  if (protocolMode != MODE_UCI) {
-    char fen[128];
-    OutF("\n%s\n\n", FEN(game, fen));
-  }
+void StartSearch(SearchControl& c, SearchMode mode, const Board& game, const SearchLimits& limits) {
+  BeginSearch(c, mode, game, limits);
+  if (c.reporter != nullptr) c.reporter->Started(MainThread(c));
 }
 
 // Nothing is left to search, but the answer is given only when the front end asks for it.
-void HoldUntilStopped() {
-  Searcher& s = searcher;
-  if (s.inputHook == nullptr) return;
-  while (!s.stopRequested) {
-    s.inputHook();
-    if (!s.stopRequested) SleepMs(HOLD_POLL_MS);
+void HoldUntilStopped(SearchControl& c) {
+  if (c.inputHook == nullptr) return;
+  while (!StopRequested(c)) {
+    c.inputHook(MainThread(c));
+    if (!StopRequested(c)) SleepMs(HOLD_POLL_MS);
   }
 }
 
-bool IsSearchMove(Move mv) {
-  const std::vector<Move>& moves = searcher.limits.searchMoves;
+bool IsSearchMove(const SearchControl& c, Move mv) {
+  const std::vector<Move>& moves = c.limits.searchMoves;
   return moves.empty() || std::find(moves.begin(), moves.end(), mv) != moves.end();
-}
-
-// A root move's tablebase rank; every move ranks the same when the tables do not hold the root.
-int RootRank(Move mv) {
-  for (const RankedMove& ranked : searcher.rootRanking.moves)
-    if (ranked.mv == mv) return ranked.rank;
-  return searcher.topRank;
 }
 
 // A search stopped inside its first iteration has no finished line: it plays the best root move
 // that iteration completed, else the one it was searching, else the first legal one.
-Move MoveWithoutLine() {
-  Searcher& s = searcher;
-  if (!s.pv[0].empty()) return s.pv[0][0];
-  if (s.rootMove != 0 && RootRank(s.rootMove) >= s.topRank) return s.rootMove;
-  MoveList& list = s.moveLists[0];
-  GenAllMoves(list, s.board);
+Move MoveWithoutLine(SearchThread& t) {
+  const SearchControl& c = t.control;
+  if (!t.pv[0].empty()) return t.pv[0][0];
+  if (t.rootMove != 0 && RootRank(c, t.rootMove) >= c.topRank) return t.rootMove;
+  MoveList& list = t.moveLists[0];
+  GenAllMoves(list, t.board);
   for (int i = 0; i < list.size; i++) {
     Move mv = list.moves[i].mv;
-    if (IsSearchMove(mv) && RootRank(mv) >= s.topRank && MakeMove(s.board, mv)) {
-      UnmakeMove(s.board);
+    if (IsSearchMove(c, mv) && RootRank(c, mv) >= c.topRank && MakeMove(t.board, mv)) {
+      UnmakeMove(t.board);
       return mv;
     }
   }
   return 0;
 }
 
-Move MoveToPlay() { return searcher.bestLine.empty() ? MoveWithoutLine() : searcher.bestLine[0]; }
+Move MoveToPlay(SearchThread& t) { return t.bestLine.empty() ? MoveWithoutLine(t) : t.bestLine[0]; }
 
-void Announce(Move mv) {
-  char text[8];
-  if (protocolMode == MODE_UCI) {
-    OutF("\nbestmove %s\n", MoveToText(mv, text));
-  } else {
-    Highlight(true);
-    OutF("\nmove %s\n\n", MoveToText(mv, text));
-    Highlight(false);
-  }
+void HelperSearch(SearchThread* t, WindowRule rule) {
+  Deepen(*t, rule, [](const Iteration&) { return false; });
+  t->sharedNodes.store(t->nodes, std::memory_order_relaxed);
 }
 
 }  // namespace
 
-void Deepen(WindowRule rule, const std::function<bool(const Iteration&)>& report) {
-  Searcher& s = searcher;
+bool SkipsDepth(int index, int depth) {
+  if (index == 0) return false;
+  // Helpers come in groups: group g holds 2g helpers that each skip g depths in every 2g, each at
+  // its own phase, so every depth is searched by some helpers and skipped by others.
+  int first = 1, size = 1;
+  while (index >= first + 2 * size) {
+    first += 2 * size;
+    size++;
+  }
+  int phase = index - first;
+  return ((depth + phase) / size) % 2 != 0;
+}
+
+void Deepen(SearchThread& t, WindowRule rule, const std::function<bool(const Iteration&)>& report) {
+  SearchControl& c = t.control;
   int alpha = -FULL_WINDOW, beta = FULL_WINDOW;
-  for (s.iterDepth = 1; s.iterDepth < MAX_PLY; s.iterDepth++) {
-    int depth = s.iterDepth;
-    int v = SearchRoot(alpha, beta, depth);
-    if (s.stopRequested) break;
-    if (v > alpha) s.bestLine = s.pv[0];
+  for (t.iterDepth = 1; t.iterDepth < MAX_PLY; t.iterDepth++) {
+    int depth = t.iterDepth;
+    if (SkipsDepth(t.index, depth)) continue;
+    int v = SearchRoot(t, alpha, beta, depth);
+    if (StopRequested(c)) break;
+    if (v > alpha) t.bestLine = t.pv[0];
 
     Iteration it{depth, v, alpha < v && v < beta, v <= alpha ? "?" : v >= beta ? "!" : ""};
     if (it.inWindow) {
-      alpha = v - s.aspirationWidth / 2;
-      beta = v + s.aspirationWidth / 2;
+      alpha = v - c.options.aspirationWidth / 2;
+      beta = v + c.options.aspirationWidth / 2;
     } else {
-      s.iterDepth--;  // the same depth again, with the failed side opened
+      t.iterDepth--;  // the same depth again, with the failed side opened
       if (rule == REOPEN_BOTH_SIDES || v <= alpha) alpha = -FULL_WINDOW;
       if (rule == REOPEN_BOTH_SIDES || v >= beta) beta = FULL_WINDOW;
     }
@@ -131,160 +117,184 @@ void Deepen(WindowRule rule, const std::function<bool(const Iteration&)>& report
   }
 }
 
-void ExtendTimeAfterFail(SearchLimits& limits) {
-  if (limits.restMs != 0 && int64_t(limits.restMs) > 10 * int64_t(limits.hardMs)) {
-    int hard = limits.hardMs;
-    limits.hardMs = hard + hard / 2;
-    limits.softMs += hard / 2;
+void StartHelpers(SearchControl& c, WindowRule rule) {
+  size_t wanted = size_t(std::clamp(c.options.threads, 1, MAX_THREADS));
+  c.threads.resize(std::min(c.threads.size(), wanted));
+  while (c.threads.size() < wanted) c.threads.push_back(std::make_unique<SearchThread>(c, int(c.threads.size())));
+  const Board& root = MainThread(c).board;
+  for (size_t i = 1; i < wanted; i++) {
+    ResetThread(*c.threads[i], root);
+    c.threads[i]->bestLine.clear();
+  }
+  for (size_t i = 1; i < wanted; i++) {
+    try {
+      c.workers.emplace_back(HelperSearch, c.threads[i].get(), rule);
+    } catch (const std::system_error&) {
+      c.threads.resize(i);  // the system gives no more threads: the search goes on with fewer
+      break;
+    }
   }
 }
 
-void Think(Board& game, SearchLimits& limits) {
-  Searcher& s = searcher;
-  NewSearch(s.table);
-  s.bestLine.clear();
+void StopHelpers(SearchControl& c) {
+  if (c.workers.empty()) return;
+  RequestStop(c);
+  for (std::thread& worker : c.workers) worker.join();
+  c.workers.clear();
+}
 
-  // Game over: nothing to search; a UCI front end still waits for an answer. An endless search
-  // searches any position and answers when told.
-  if (!limits.infinite && AnnounceGameOver(game)) {
-    if (protocolMode == MODE_UCI) Out("\nbestmove 0000\n");
-    return;
-  }
+void ReportIteration(SearchThread& t, int depth, int score, const char* marker) {
+  // the strength pause, capped at the hard limit like the node throttle
+  if (t.control.options.strengthLimited) ThrottleStrength(t);
+  if (t.control.reporter != nullptr) t.control.reporter->Iteration(t, depth, score, marker);
+}
+
+SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limits) {
+  SearchThread& t = MainThread(c);
+  NewSearch(c.table);
+  t.bestLine.clear();
+
+  // Game over: nothing to search. An endless search searches any position and answers when told.
+  SearchResult result;
+  if (!limits.infinite) result.gameOver = GameOverIn(t, game);
+  if (result.gameOver != GAME_NOT_OVER) return result;
 
   // Fresh histories and killers; the table is kept from the last move
-  StartSearch(SEARCH_THINK, game, limits);
+  StartSearch(c, SEARCH_THINK, game, limits);
 
   // Opening book first, unless the front end wants to see the position searched; the book is standard chess
   std::string listing;
-  bool book = s.useBook && !game.chess960 && !limits.infinite && limits.searchMoves.empty();
+  bool book = c.options.useBook && !game.chess960 && !limits.infinite && limits.searchMoves.empty();
   Move best = book ? BookProbe(game, listing) : 0;
   if (best != 0) {
-    if (protocolMode != MODE_UCI) OutF(" 0 0 0 0      (%s)\n", listing.c_str());
-    s.stopRequested = true;
+    if (c.reporter != nullptr) c.reporter->BookMove(t, listing);
+    RequestStop(c);
   } else {
+    StartHelpers(c, REOPEN_FAILED_SIDE);
     // A failed window shows the depth of the last iteration that ended inside its window.
     int shownDepth = 0;
-    Deepen(REOPEN_FAILED_SIDE, [&](const Iteration& it) {
+    Deepen(t, REOPEN_FAILED_SIDE, [&](const Iteration& it) {
       if (it.inWindow) {
         shownDepth = it.depth;
-        if (s.limits.softMs != 0 && ElapsedMs() >= s.limits.softMs) s.stopRequested = true;
-        if (s.limits.depthLimit != 0 && it.depth >= s.limits.depthLimit) s.stopRequested = true;
+        if (IterationsDone(c.budget, it.depth, ElapsedMs(c))) RequestStop(c);
       } else {
-        ExtendTimeAfterFail(s.limits);
+        ExtendTimeAfterFail(c.budget);
       }
-      PrintThinking(shownDepth, it.score, it.marker);
-      if (!s.bestLine.empty() && !s.limits.infinite) {
-        if (it.score + s.iterDepth >= MATE_SCORE) s.stopRequested = true;  // a mate within reach
-        if (s.limits.mateMoves > 0 && it.score >= MATE_SCORE - (2 * s.limits.mateMoves - 1)) s.stopRequested = true;
+      ReportIteration(t, shownDepth, it.score, it.marker);
+      if (!t.bestLine.empty() && !limits.infinite) {
+        if (it.score + t.iterDepth >= MATE_SCORE) RequestStop(c);  // a mate within reach
+        if (limits.mateMoves > 0 && it.score >= MATE_SCORE - (2 * limits.mateMoves - 1)) RequestStop(c);
       }
       return false;  // on a stop the next iteration still begins and ends at once: node counts rely on it
     });
-    best = MoveToPlay();
-    if (s.iterDepth >= MAX_PLY && best != 0 && !limits.infinite) s.stopRequested = true;
-    limits = s.limits;  // with the time a failed window bought
+    best = MoveToPlay(t);
+    if (t.iterDepth >= MAX_PLY && best != 0 && !limits.infinite) RequestStop(c);
   }
   if (limits.infinite) {
-    HoldUntilStopped();
-    best = MoveToPlay();
+    HoldUntilStopped(c);
+    best = MoveToPlay(t);
   }
+  bool answer = StopRequested(c) && best != 0 && !c.moveWithdrawn;
+  StopHelpers(c);
 
-  // Announce and play
-  if (!s.stopRequested || best == 0 || s.moveWithdrawn) {
-    if (protocolMode == MODE_UCI) Out("\nbestmove 0000\n");
-    return;
-  }
-  Announce(best);
-  MakeMove(game, best);
+  if (!answer) return result;
+  result.best = best;
+  if (t.bestLine.size() >= 2 && t.bestLine[0] == best) result.reply = t.bestLine[1];
+  return result;
 }
 
-void Analyze(Board& game, SearchLimits& limits) {
-  Searcher& s = searcher;
-  NewSearch(s.table);
-  SetLimits(limits, 0, 0, 0, 0, 0);
-  StartSearch(SEARCH_ANALYZE, game, limits);
-  Clear(s.table);
+void Analyze(SearchControl& c, const Board& game, SearchLimits& limits) {
+  NewSearch(c.table);
+  ClearLimits(limits);
+  StartSearch(c, SEARCH_ANALYZE, game, limits);
+  Clear(c.table);
+  StartHelpers(c, REOPEN_BOTH_SIDES);
 
   // Unlike Think, every iteration shows its own depth, and only the input ends it
-  Deepen(REOPEN_BOTH_SIDES, [](const Iteration& it) {
-    PrintThinking(it.depth, it.score, it.marker);
+  SearchThread& t = MainThread(c);
+  Deepen(t, REOPEN_BOTH_SIDES, [&](const Iteration& it) {
+    ReportIteration(t, it.depth, it.score, it.marker);
     return false;
   });
-  HoldUntilStopped();  // analysis lasts until it is ended, even past its last iteration
+  HoldUntilStopped(c);  // analysis lasts until it is ended, even past its last iteration
+  StopHelpers(c);
 }
 
 // The root tests no draw and takes no table cutoff, only the table's move.
-int SearchRoot(int alpha, int beta, int depth) {
-  Searcher& s = searcher;
-  Board& b = s.board;
-  ReserveSearchLines();
+int SearchRoot(SearchThread& t, int alpha, int beta, int depth) {
+  SearchControl& c = t.control;
+  Board& b = t.board;
+  ReserveSearchLines(t);
   bool inCheck = InCheck(b);
-  s.pv[0].clear();
-  s.nodes++;
-  for (RootLine& root : s.rootLines) {
+  t.pv[0].clear();
+  t.nodes++;
+  for (RootLine& root : t.rootLines) {
     root.line.clear();
     root.score = -FULL_WINDOW;
   }
 
   HashKey key = Key(b);
-  const HashEntry* entry = Probe(s.table, key);
-  Move hashMove = entry != nullptr ? entry->move : 0;
-  MoveList& list = s.moveLists[0];
+  HashEntry entry;
+  Move hashMove = Probe(c.table, key, entry) ? entry.move : 0;
+  MoveList& list = t.moveLists[0];
   if (inCheck) {
     GenCheckEvasions(list, b);
   } else {
     GenAllMoves(list, b);
   }
-  ScoreMoves(list, hashMove, 0);
+  ScoreMoves(t.heuristics, list, hashMove, 0);
 
+  // The main thread's multiPV may change during the search; the helpers only fill the table.
+  int multiPV = t.index == 0 ? c.options.multiPV : 1;
   Move best = 0;
   int bound = BOUND_UPPER, legal = 0;
   for (int i = 0; i < list.size; i++) {
-    if (s.strengthLimited) ThrottleStrength();
+    if (c.options.strengthLimited) ThrottleStrength(t);
     PickNext(list, i);
     Move mv = list.moves[i].mv;
-    if (!IsSearchMove(mv)) continue;
+    if (!IsSearchMove(c, mv)) continue;
     // With one line wanted only the moves that keep the best tablebase result are searched; with
     // several the others are shown below them but never chosen.
-    int rank = RootRank(mv);
-    bool choosable = rank >= s.topRank;
-    if ((!choosable && s.multiPV <= 1) || !MakeMove(b, mv)) continue;
-    PrefetchSlot(s.table, Key(b));
+    int rank = RootRank(c, mv);
+    bool choosable = rank >= c.topRank;
+    if ((!choosable && multiPV <= 1) || !MakeMove(b, mv)) continue;
+    PrefetchSlot(c.table, Key(b));
     legal++;
-    s.rootMove = mv;
-    s.rootMoveNumber = legal;
-    CountTry(mv, depth);
-    if (protocolMode == MODE_UCI && ElapsedMs() > 1000) PrintCurrMove(mv, legal);
+    t.rootMove = mv;
+    t.rootMoveNumber = legal;
+    CountTry(t.heuristics, mv, depth);
+    if (t.index == 0 && c.reporter != nullptr && ElapsedMs(c) > 1000) c.reporter->CurrentMove(t, mv, legal);
     int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;  // root moves are never reduced
 
     int v;
-    if (s.multiPV > 1) {
-      v = -AlphaBeta(-beta - MULTI_PV_MARGIN, -alpha + MULTI_PV_MARGIN, newDepth, 1, false);
+    if (multiPV > 1) {
+      v = -AlphaBeta(t, -beta - MULTI_PV_MARGIN, -alpha + MULTI_PV_MARGIN, newDepth, 1, false);
     } else if (legal == 1) {
-      v = -AlphaBeta(-beta, -alpha, newDepth, 1, false);
+      v = -AlphaBeta(t, -beta, -alpha, newDepth, 1, false);
     } else {
-      v = -AlphaBeta(-alpha - 1, -alpha, newDepth, 1, false);
-      if (v > alpha && v < beta) v = -AlphaBeta(-beta, -alpha, newDepth, 1, false);
+      v = -AlphaBeta(t, -alpha - 1, -alpha, newDepth, 1, false);
+      if (v > alpha && v < beta) v = -AlphaBeta(t, -beta, -alpha, newDepth, 1, false);
     }
     UnmakeMove(b);
-    if (s.stopRequested) return alpha;
+    if (StopRequested(c)) return alpha;
 
     if (best == 0 && choosable) {
       best = mv;
-      SetLine(s.pv[0], mv, s.pv[1]);
+      SetLine(t.pv[0], mv, t.pv[1]);
     }
     if (legal < ROOT_LINES) {  // the last line stays empty and ends the scan of the printing
-      SetLine(s.rootLines[legal - 1].line, mv, s.pv[1]);
-      s.rootLines[legal - 1].score = v;
-      s.rootLines[legal - 1].rank = rank;
+      SetLine(t.rootLines[legal - 1].line, mv, t.pv[1]);
+      t.rootLines[legal - 1].score = v;
+      t.rootLines[legal - 1].rank = rank;
     }
     if (v > alpha && choosable) {
-      CreditMove(mv, v, beta, depth, 0);
+      CreditMove(t.heuristics, mv, v, beta, depth, 0);
       best = mv;
       bound = BOUND_EXACT;
-      SetLine(s.pv[0], mv, s.pv[1]);
+      SetLine(t.pv[0], mv, t.pv[1]);
       alpha = v;
       if (alpha >= beta) {
-        Store(s.table, key, best, depth, alpha, BOUND_LOWER, 0);
+        Store(c.table, key, best, depth, alpha, BOUND_LOWER, 0);
         return alpha;
       }
     }
@@ -292,9 +302,9 @@ int SearchRoot(int alpha, int beta, int depth) {
 
   if (legal == 0) {
     int score = inCheck ? -MATE_SCORE : 0;
-    Store(s.table, key, 0, depth, score, BOUND_UPPER, 0);
+    Store(c.table, key, 0, depth, score, BOUND_UPPER, 0);
     return score;
   }
-  Store(s.table, key, best, depth, alpha, bound, 0);
+  Store(c.table, key, best, depth, alpha, bound, 0);
   return alpha;
 }

@@ -1,14 +1,24 @@
-// The search drivers: Think plays a move, Analyze analyses until stopped; SearchRoot is one iteration.
+// The search drivers: Think finds a move to play, Analyze analyses until stopped; SearchRoot is one iteration.
 #pragma once
 #include <functional>
 
-#include "search/searcher.h"
+#include "search/thread.h"
 
-// limits come back as the search left them: Think keeps the time a failed window bought, and
-// Analyze, which no limit stops, clears them.
-void Think(Board& game, SearchLimits& limits);
-void Analyze(Board& game, SearchLimits& limits);
-int SearchRoot(int alpha, int beta, int depth);
+enum GameOver { GAME_NOT_OVER, GAME_MATED, GAME_STALEMATE, GAME_DEAD };
+
+// What a search found. best 0: nothing to play (the game is over, the front end withdrew the
+// move, or no iteration ended with one).
+struct SearchResult {
+  Move best = 0;
+  Move reply = 0;  // the move expected in reply, 0 when the line ends at best
+  GameOver gameOver = GAME_NOT_OVER;
+};
+
+// Searches game under limits with the threads the options ask for; plays nothing.
+SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limits);
+// Analyses game until the input stops it; no limit acts, and limits come back cleared.
+void Analyze(SearchControl& c, const Board& game, SearchLimits& limits);
+int SearchRoot(SearchThread& t, int alpha, int beta, int depth);
 
 // One finished iteration of the deepening loop.
 struct Iteration {
@@ -19,10 +29,16 @@ struct Iteration {
 };
 enum WindowRule { REOPEN_FAILED_SIDE, REOPEN_BOTH_SIDES };
 
-// Iterative deepening of the search board with aspiration windows, from depth 1 until a stop is
-// requested, report returns true, or MAX_PLY. report runs after every iteration that was not
-// stopped, with bestLine and the next window already set.
-void Deepen(WindowRule rule, const std::function<bool(const Iteration&)>& report);
+// Iterative deepening of the thread's board with aspiration windows, from depth 1 until a stop
+// is requested, report returns true, or MAX_PLY. report runs after every iteration that was not
+// stopped, with bestLine and the next window already set. Helpers skip some depths.
+void Deepen(SearchThread& t, WindowRule rule, const std::function<bool(const Iteration&)>& report);
+// Whether helper index leaves out depth, so that the threads spread over neighbouring depths.
+bool SkipsDepth(int index, int depth);
 
-// A failed aspiration window under a clock with time to spare buys half the hard time again.
-void ExtendTimeAfterFail(SearchLimits& limits);
+// The helper threads the options ask for search the main thread's root position beside it, from
+// fresh state, until the stop; StopHelpers stops and joins them all.
+void StartHelpers(SearchControl& c, WindowRule rule);
+void StopHelpers(SearchControl& c);
+// The strength pause, then the reporter's line of the iteration.
+void ReportIteration(SearchThread& t, int depth, int score, const char* marker);

@@ -4,8 +4,6 @@
 #include <climits>
 #include <utility>
 
-#include "search/searcher.h"
-
 const int SEE_VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 20000, 20000};
 
 namespace {
@@ -26,10 +24,10 @@ Square LeastValuable(const Board& b, Bitboard attackers, int side, int& value) {
   return NO_SQUARE;
 }
 
-int32_t HistoryScore(int piece, Square to) {
-  int32_t tried = searcher.heuristics.histTried[piece][to];
+int32_t HistoryScore(const Heuristics& h, int piece, Square to) {
+  int32_t tried = h.histTried[piece][to];
   if (tried == 0) return 0;
-  int32_t success = searcher.heuristics.histSuccess[piece][to];
+  int32_t success = h.histSuccess[piece][to];
   if (success >= 0 && success <= INT32_MAX / 100) return success * 100 / tried;
   return int32_t(int64_t(success) * 100 / tried);
 }
@@ -74,8 +72,8 @@ bool SeeLoses(const Board& b, Move mv) {
   return SeeMove(b, mv) < 0;
 }
 
-void ScoreMoves(MoveList& list, Move hashMove, int ply) {
-  Move mateKiller = searcher.heuristics.mateKillers[ply], killer = searcher.heuristics.killers[ply];
+void ScoreMoves(const Heuristics& h, MoveList& list, Move hashMove, int ply) {
+  Move mateKiller = h.mateKillers[ply], killer = h.killers[ply];
   for (int i = 0; i < list.size; i++) {
     MoveEntry& entry = list.moves[i];
     Move mv = entry.mv;
@@ -88,15 +86,15 @@ void ScoreMoves(MoveList& list, Move hashMove, int ply) {
     } else if (mv == killer) {
       entry.score = SORT_KILLER;
     } else {
-      entry.score = HistoryScore(MovePiece(mv), To(mv));
+      entry.score = HistoryScore(h, MovePiece(mv), To(mv));
     }
   }
 }
 
-void ScoreQuiescence(MoveList& list) {
+void ScoreQuiescence(const Heuristics& h, MoveList& list) {
   for (int i = 0; i < list.size; i++) {
     MoveEntry& entry = list.moves[i];
-    entry.score = Captured(entry.mv) != 0 ? CaptureScore(entry.mv) : HistoryScore(MovePiece(entry.mv), To(entry.mv));
+    entry.score = Captured(entry.mv) != 0 ? CaptureScore(entry.mv) : HistoryScore(h, MovePiece(entry.mv), To(entry.mv));
   }
 }
 

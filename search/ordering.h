@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/movegen.h"
+#include "search/thread.h"
 
 constexpr int32_t SORT_HASH = 0x40000000;
 constexpr int32_t SORT_CAPTURE = 0x20000000;  // + 10 x value of the victim - code of the attacker
@@ -18,7 +19,7 @@ bool SeeLoses(const Board& b, Move mv);
 // Best result for side, which may stop at stand or capture the piece worth onSquare on sq.
 int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied);
 
-void ScoreMoves(MoveList& list, Move hashMove, int ply);  // root and full-width nodes
-void ScoreQuiescence(MoveList& list);                     // captures and history only
+void ScoreMoves(const Heuristics& h, MoveList& list, Move hashMove, int ply);  // root and full-width nodes
+void ScoreQuiescence(const Heuristics& h, MoveList& list);                     // captures and history only
 // Brings the first best of entries i.. to i by swapping with every strictly better later entry.
 void PickNext(MoveList& list, int i);

@@ -1,63 +1,48 @@
 #include "search/quiescence.h"
 
-#include <algorithm>
-
 #include "eval/evaluate.h"
 #include "search/ordering.h"
-#include "search/searcher.h"
 
-namespace {
-
-// Before the first iteration has left a move to play, the limits stop it only past these floors:
-// an ordinary position finishes its first iteration far below both, so it keeps its depth-1 move
-// even under a nearly spent clock, while one whose capture search explodes (a dozen queens) still
-// answers in time.
-constexpr int64_t FIRST_ITERATION_MS = 10;
-constexpr uint64_t FIRST_ITERATION_NODES = 100000;
-
-}  // namespace
-
-void NodeChecks() {
-  Searcher& s = searcher;
-  if (s.strengthLimited) ThrottleStrength();
-  if (s.searchMode == SEARCH_THINK || s.searchMode == SEARCH_EPDTEST) {
-    const SearchLimits& limits = s.limits;
-    bool first = s.bestLine.empty();
-    int64_t hardMs = first ? std::max<int64_t>(limits.hardMs, FIRST_ITERATION_MS) : limits.hardMs;
-    uint64_t nodeLimit = first ? std::max(limits.nodeLimit, FIRST_ITERATION_NODES) : limits.nodeLimit;
-    if (limits.hardMs != 0 && ElapsedMs() >= hardMs) s.stopRequested = true;
-    if (limits.nodeLimit != 0 && s.nodes >= nodeLimit) s.stopRequested = true;
+// The main thread alone watches the limits and the input; the helpers only publish their count
+// and see the stop.
+void NodeChecks(SearchThread& t) {
+  SearchControl& c = t.control;
+  if (c.options.strengthLimited) ThrottleStrength(t);
+  if ((t.nodes & PUBLISH_NODES) == 0) t.sharedNodes.store(t.nodes, std::memory_order_relaxed);
+  if (t.index != 0) return;
+  if (c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST) {
+    uint64_t nodes = c.threads.size() == 1 ? t.nodes : TotalNodes(t);
+    if (LimitReached(c.limits, c.budget, nodes, ElapsedMs(c), t.bestLine.empty())) RequestStop(c);
   }
-  if ((s.nodes & 8191) == 0 && s.inputHook != nullptr) s.inputHook();
+  if ((t.nodes & 8191) == 0 && c.inputHook != nullptr) c.inputHook(t);
 }
 
-int Quiescence(int alpha, int beta, int ply, int qdepth) {
-  Searcher& s = searcher;
-  Board& b = s.board;
+int Quiescence(SearchThread& t, int alpha, int beta, int ply, int qdepth) {
+  Board& b = t.board;
 
   // Node entry: no draw detection and no table here
-  s.pv[ply].clear();
-  s.nodes++;
-  NodeChecks();
+  t.pv[ply].clear();
+  t.nodes++;
+  NodeChecks(t);
   if (ply >= MAX_PLY) return 0;
 
   // Stand pat, unless in check: then every evasion must be searched
   bool inCheck = InCheck(b);
   if (!inCheck) {
-    int stand = Evaluate(b, alpha, beta);
+    int stand = Evaluate(b, t.pawns, alpha, beta);
     if (stand >= alpha) alpha = stand;
   }
   if (alpha >= beta) return beta;
 
   // Captures and promotions, and quiet checks near the horizon
-  MoveList& list = s.moveLists[ply];
+  MoveList& list = t.moveLists[ply];
   if (inCheck) {
     GenCheckEvasions(list, b);
   } else {
     GenCaptures(list, b);
     if (qdepth < 2) GenChecks(list, b);
   }
-  ScoreQuiescence(list);
+  ScoreQuiescence(t.heuristics, list);
 
   // Move loop: losing exchanges are not worth a look unless the king is in danger
   int legal = 0;
@@ -67,13 +52,13 @@ int Quiescence(int alpha, int beta, int ply, int qdepth) {
     if (!inCheck && SeeLoses(b, mv)) continue;
     if (!MakeMove(b, mv)) continue;
     legal++;
-    int v = -Quiescence(-beta, -alpha, ply + 1, qdepth + 1);
+    int v = -Quiescence(t, -beta, -alpha, ply + 1, qdepth + 1);
     UnmakeMove(b);
-    if (s.stopRequested) return alpha;
+    if (StopRequested(t.control)) return alpha;
     if (v > alpha) {
       if (v >= beta) return v;
       alpha = v;
-      SetLine(s.pv[ply], mv, s.pv[ply + 1]);
+      SetLine(t.pv[ply], mv, t.pv[ply + 1]);
     }
   }
   if (inCheck && legal == 0) return ply - MATE_SCORE;

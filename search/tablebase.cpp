@@ -67,11 +67,6 @@ struct ProbeLock {
   ~ProbeLock() { probing.clear(std::memory_order_release); }
 };
 
-void Report(const char* text) {
-  const char* prefix = protocolMode == MODE_UCI ? "info string " : protocolMode == MODE_XBOARD ? "telluser " : "";
-  OutF("%sSyzygy tablebases: %s\n", prefix, text);
-}
-
 // K, pieces, v, K, pieces: the names the library looks for.
 bool IsTableName(const std::string& name) {
   size_t v = name.find('v');
@@ -150,13 +145,10 @@ int ShownScore(int32_t libraryScore) {
 
 }  // namespace
 
-void LoadTablebases(const std::string& path) {
+std::string LoadTablebases(const std::string& path) {
   loadedLargest = 0;
   tb_init("");
-  if (path.empty() || path == "<empty>") {
-    Report("none (no path set)");
-    return;
-  }
+  if (path.empty() || path == "<empty>") return "none (no path set)";
   Survey survey;
   for (size_t start = 0; start <= path.size();) {
     size_t end = path.find(PATH_SEPARATOR, start);
@@ -166,9 +158,7 @@ void LoadTablebases(const std::string& path) {
   }
   if (survey.wdl.empty() || !tb_init(path.c_str()) || TB_LARGEST == 0) {
     tb_init("");
-    std::string text = "no tables found in " + path + survey.problems + ", searching without them";
-    Report(text.c_str());
-    return;
+    return "no tables found in " + path + survey.problems + ", searching without them";
   }
   loadedLargest = std::min<int>(TB_LARGEST, TABLEBASE_MAX_PIECES);
   int withDtz = 0;
@@ -176,7 +166,7 @@ void LoadTablebases(const std::string& path) {
   char text[128];
   std::snprintf(text, sizeof text, "%d tables found (%d with DTZ), up to %d pieces", int(survey.wdl.size()), withDtz,
                 loadedLargest);
-  Report(text);
+  return text;
 }
 
 int TablebaseLargest() { return loadedLargest; }

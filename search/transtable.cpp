@@ -1,11 +1,10 @@
 #include "search/transtable.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include "console/console.h"
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
@@ -68,10 +67,6 @@ bool Resize(TransTable& tt, double megabytes) {
   HashEntry* fresh = Allocate(megabytes, count);
   if (fresh != nullptr) {
     Install(tt, fresh, count);
-    if (protocolMode != MODE_UCI) {
-      OutF("main hash: %8ld nodes = ", long(tt.count));
-      OutF("%lf MB\n", double(tt.count) * 24 / 1048576.0);
-    }
     return true;
   }
   if (tt.entries == nullptr) {  // at start-up there is no old table to keep
@@ -83,8 +78,6 @@ bool Resize(TransTable& tt, double megabytes) {
       Install(tt, &spareEntry, 1);
     }
   }
-  OutF("%smain hash: %lf MB not available, keeping %ld nodes\n", protocolMode == MODE_UCI ? "info string " : "",
-       megabytes, long(tt.count));
   return false;
 }
 
@@ -92,11 +85,18 @@ void Clear(TransTable& tt) {
   if (tt.entries != nullptr) std::memset(static_cast<void*>(tt.entries), 0, size_t(tt.count) * sizeof(HashEntry));
 }
 
+void Release(TransTable& tt) {
+  if (tt.entries != &spareEntry) std::free(tt.entries);
+  tt.entries = nullptr;
+  tt.count = 0;
+}
+
 void NewSearch(TransTable& tt) { tt.age = (tt.age + 1) & 15; }
 
-const HashEntry* Probe(const TransTable& tt, HashKey key) {
-  const HashEntry* entry = &tt.entries[SlotOf(tt, key)];
-  return entry->key == key ? entry : nullptr;
+bool Probe(const TransTable& tt, HashKey key, HashEntry& entry) {
+  std::memcpy(static_cast<void*>(&entry), &tt.entries[SlotOf(tt, key)], sizeof entry);
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // every later read is of the copy
+  return (entry.key ^ Check(entry)) == key;
 }
 
 namespace {
@@ -126,7 +126,7 @@ void Store(TransTable& tt, HashKey key, Move move, int depth, int score, int bou
   if (!Replaces(slot, depth, bound, tt.age)) return;
   slot.depth = int16_t(depth);
   slot.score = ScoreToTable(score, ply);
-  slot.key = key;
   slot.move = move;
   slot.flags = uint8_t(bound | tt.age);
+  slot.key = key ^ Check(slot);
 }

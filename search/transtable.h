@@ -10,10 +10,16 @@ constexpr int BOUND_UPPER = 0x10, BOUND_LOWER = 0x20, BOUND_EXACT = 0x40;
 struct HashEntry {
   int16_t depth;
   int32_t score;
+  // The position key XOR Check of the other fields: threads write entries without a lock, and an
+  // entry torn between two writers then fails the comparison instead of lending its data.
   alignas(8) uint64_t key;  // -m32 would align it to 4; keep one layout on both builds
   uint32_t move;
   uint8_t flags;  // low nibble age, high nibble bound
 };
+
+inline uint64_t Check(const HashEntry& e) {
+  return (uint64_t(uint32_t(e.score)) << 32 | e.move) ^ (uint64_t(uint16_t(e.depth)) << 8 | e.flags);
+}
 static_assert(sizeof(HashEntry) == 24, "the sizing formula counts 24 bytes per entry");
 
 struct TransTable {
@@ -27,10 +33,13 @@ struct TransTable {
 // two cache lines.
 inline void PrefetchSlot(const TransTable& tt, HashKey key);
 
-bool Resize(TransTable& tt, double megabytes);  // false (old table kept) when the new size cannot be had
+// False when the new size cannot be had: the old table is kept (at start-up, a small one is made).
+bool Resize(TransTable& tt, double megabytes);
 void Clear(TransTable& tt);
+void Release(TransTable& tt);  // frees the entries; the table is empty until the next Resize
 void NewSearch(TransTable& tt);
-const HashEntry* Probe(const TransTable& tt, HashKey key);  // nullptr when the slot holds another key
+// Copies the slot's entry into entry; false when it holds another key (or was torn by a writer).
+bool Probe(const TransTable& tt, HashKey key, HashEntry& entry);
 void Store(TransTable& tt, HashKey key, Move move, int depth, int score, int bound, int ply);
 
 // Mates and tablebase wins are kept relative to the node that stored them, so they read right at any ply.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <vector>
 
 #include "board/bitboard.h"
 #include "board/perft.h"
@@ -10,8 +11,8 @@
 #include "console/console.h"
 #include "eval/evaluate.h"
 #include "search/driver.h"
-#include "search/searcher.h"
 #include "search/transtable.h"
+#include "shell/protocol.h"
 
 namespace {
 
@@ -68,13 +69,16 @@ double Rate(uint64_t count, int64_t ms) { return double(count) / double(ms > 0 ?
 
 }  // namespace
 
-int RunBench(int depth) {
-  protocolMode = MODE_UCI;  // no table-size report
+int RunBench(int depth, int threads) {
+  protocolMode = MODE_UCI;
   IgnoreInput();
   InitBitboards();
   InitHashKeys();
   InitEvaluation();
-  Resize(searcher.table, BENCH_HASH_MB);
+  SearchControl control;  // no reporter: the bench prints only its counts
+  control.options.searchDeadPositions = true;
+  SetThreads(control.options, threads);
+  Resize(control.table, BENCH_HASH_MB);
   BookClear();  // a bench never plays from the book
   std::printf("code path: %s\n\n", CODE_PATH);
 
@@ -85,27 +89,27 @@ int RunBench(int depth) {
     Board game;
     SetFEN(game, fen);
     // Fresh state per position, so each count depends on the position alone.
-    Clear(searcher.table);
+    Clear(control.table);
     SearchLimits limits;
-    SetLimits(limits, 0, depth, 0, 0, 0);
+    SetDepthLimit(limits, depth);
     int64_t start = NowMs();
-    MuteOutput(true);
-    Think(game, limits);
-    MuteOutput(false);
+    Think(control, game, limits);
     searchMs += NowMs() - start;
-    total += searcher.nodes;
-    std::printf("%3d %12" PRIu64 "  %s\n", ++index, searcher.nodes, fen);
+    uint64_t nodes = TotalNodes(MainThread(control));
+    total += nodes;
+    std::printf("%3d %12" PRIu64 "  %s\n", ++index, nodes, fen);
   }
-  std::printf("\nsearch: %" PRIu64 " nodes  %" PRId64 " ms  %.0f nodes/second\n", total, searchMs,
-              Rate(total, searchMs));
+  std::printf("\nsearch: %" PRIu64 " nodes  %" PRId64 " ms  %.0f nodes/second  %d thread%s\n", total, searchMs,
+              Rate(total, searchMs), control.options.threads, control.options.threads == 1 ? "" : "s");
+  if (control.options.threads > 1) return 0;
 
   for (const PerftCase& c : BENCH_PERFT) {
-    Board game;
-    SetFEN(game, c.fen);
-    searcher.board = game;
+    Board work;
+    SetFEN(work, c.fen);
+    std::vector<MoveList> lists(PERFT_MAX_DEPTH + 1);
     int64_t start = NowMs();
     int perftDepth = std::max(1, c.depth - (BENCH_DEPTH - depth));
-    uint64_t count = PerftCount(searcher.board, searcher.moveLists, perftDepth);
+    uint64_t count = PerftCount(work, lists.data(), perftDepth);
     int64_t ms = NowMs() - start;
     std::printf("perft %d: %" PRIu64 " leaves  %" PRId64 " ms  %.0f leaves/second  %s\n", perftDepth, count, ms,
                 Rate(count, ms), c.fen);

@@ -6,5 +6,7 @@
 constexpr int BENCH_DEPTH = 9;
 
 // A DEPTH below BENCH_DEPTH, with the perft counts as many plies shallower, gives a quicker run with
-// another total: the build's profile training, and a test on an emulated processor.
-int RunBench(int depth = BENCH_DEPTH);
+// another total: the build's profile training, and a test on an emulated processor. With more than
+// one thread the searches show the nodes per second of all of them; their count varies from run to
+// run, so it is no signature, and the perft counts are left out.
+int RunBench(int depth = BENCH_DEPTH, int threads = 1);

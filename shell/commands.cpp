@@ -5,13 +5,14 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "search/driver.h"
-#include "search/searcher.h"
 #include "console/console.h"
+#include "search/driver.h"
 #include "shell/bookcmds.h"
 #include "shell/devcmds.h"
 #include "shell/help.h"
 #include "shell/options.h"
+#include "shell/protocol.h"
+#include "shell/report.h"
 #include "shell/testcmds.h"
 #include "shell/uci.h"
 #include "shell/version.h"
@@ -22,8 +23,8 @@ std::deque<std::string> pendingCommands;
 bool forceMode = false;
 bool chess960Game = false;
 SearchLimits searchLimits;
-
-void QuitProgram() { std::exit(0); }
+SearchControl searchControl;
+bool quitRequested = false;
 
 namespace {
 
@@ -40,7 +41,7 @@ bool SecondWord(const char* line, std::string& word) {
   return true;
 }
 
-void CmdAnalyze(const char*) { Analyze(gameBoard, searchLimits); }
+void CmdAnalyze(const char*) { Analyze(searchControl, gameBoard, searchLimits); }
 void CmdBk(const char*) { BookListCommand(gameBoard); }
 void CmdBoard(const char*) { Print(gameBoard); }
 void CmdBook(const char* line) { BookCommand(line); }
@@ -54,10 +55,17 @@ void CmdFen(const char*) {
 
 void CmdForce(const char*) { forceMode = true; }
 
+// A search of the game position and, unless "quit" came during it, the answer.
+void Play() {
+  searchControl.options.searchDeadPositions = protocolMode == MODE_UCI;  // a UCI front end adjudicates them
+  SearchResult result = Think(searchControl, gameBoard, searchLimits);
+  if (!quitRequested) Answer(result, gameBoard);
+}
+
 void CmdGo(const char* line) {
-  ReadGoParameters(line);
+  searchLimits = ReadGoParameters(line, gameBoard, searchLimits);
   forceMode = false;
-  Think(gameBoard, searchLimits);
+  Play();
 }
 
 void CmdIsReady(const char*) { Out("readyok\n"); }
@@ -90,7 +98,7 @@ void CmdVariant(const char* line) {
   SetGameStart();
 }
 
-void CmdPerft(const char* line) { PerftCommand(line, gameBoard, searcher.board, searcher.moveLists); }
+void CmdPerft(const char* line) { PerftCommand(line, gameBoard); }
 
 void CmdPing(const char* line) {
   // The table guarantees at least "ping", so the second character exists.
@@ -110,7 +118,7 @@ void CmdProtover(const char*) {
   Out("feature done=1\n\n");
 }
 
-void CmdQuit(const char*) { QuitProgram(); }
+void CmdQuit(const char*) { quitRequested = true; }
 
 void CmdRemove(const char*) {
   UnmakeMove(gameBoard);
@@ -216,7 +224,7 @@ bool NextLine(std::string& line) {
   if (protocolMode == MODE_CONSOLE)
     OutF("%s(%d): ", gameBoard.side == WHITE ? "White" : "Black", gameBoard.ply / 2 + 1);
   LineRead read;
-  while ((read = ReadInputLine(line)) == LINE_TOO_LONG) {
+  while ((read = ReadCommandLine(line)) == LINE_TOO_LONG) {
   }
   return read == LINE_OK;
 }
@@ -260,7 +268,7 @@ void HandleCommandLine(const char* line) {
     if (!MakeMove(gameBoard, move)) {
       ReportIllegalMove(line);
     } else if (!forceMode) {
-      Think(gameBoard, searchLimits);
+      Play();
     }
     return;
   }
@@ -281,6 +289,5 @@ void CommandLoop() {
   std::string line;
   Out("\n");
   // End of input (the front end closed the pipe) or a read error ends the program normally.
-  while (NextLine(line)) HandleCommandLine(line.c_str());
-  QuitProgram();
+  while (!quitRequested && NextLine(line)) HandleCommandLine(line.c_str());
 }

@@ -4,16 +4,18 @@
 #include <string>
 
 #include "board/board.h"
-#include "search/searcher.h"
+#include "search/thread.h"
 
 extern Board gameBoard;
 extern std::deque<std::string> pendingCommands;  // filled by the input poll of a running search
 extern bool forceMode;
-extern bool chess960Game;          // Chess960 rules and castling texts: UCI_Chess960 or xboard's fischerandom
-extern SearchLimits searchLimits;  // set by the time commands, handed to every search
+extern bool chess960Game;            // Chess960 rules and castling texts: UCI_Chess960 or xboard's fischerandom
+extern SearchLimits searchLimits;    // set by the time commands, handed to every search
+extern SearchControl searchControl;  // the table, the options and the threads of every search
+extern bool quitRequested;           // by "quit", read by the command loop or by the poll of a search
 
-[[noreturn]] void CommandLoop();
-[[noreturn]] void QuitProgram();  // exit status 0
+// Returns at "quit" or at the end of input, with no search running.
+void CommandLoop();
 
 // The game position from a front end's FEN, when it is one a game can be played from; otherwise the
 // position is kept and the refusal said in the words of the protocol. SetFEN itself takes any board.

@@ -13,24 +13,27 @@
 #include "console/files.h"
 #include "eval/selfcheck.h"
 #include "shell/commands.h"
+#include "shell/protocol.h"
 #include "shell/testcmds.h"
 #include "shell/words.h"
 
-void PerftCommand(const char* line, const Board& game, Board& work, MoveList* lists) {
+void PerftCommand(const char* line, const Board& game) {
   std::vector<std::string> words = SplitWords(line);
   // ReadInt saturates, so a huge number is refused alike on both builds.
   int depth = words.size() < 2 ? 1 : ReadInt(words[1]);
   if (depth > PERFT_MAX_DEPTH + 1) depth = PERFT_MAX_DEPTH + 1;
-  Perft(game, depth < 1 ? 1 : depth, work, lists);
+  Perft(game, depth < 1 ? 1 : depth);
 }
 
-void Perft(const Board& game, int depth, Board& work, MoveList* lists) {
+void Perft(const Board& game, int depth) {
   if (depth > PERFT_MAX_DEPTH) {
     OutF("perft: depth must be at most %d\n", PERFT_MAX_DEPTH);
     return;
   }
   if (depth < 1) depth = 1;
-  work = game;
+  Board work = game;
+  std::vector<MoveList> buffers(PERFT_MAX_DEPTH + 1);
+  MoveList* lists = buffers.data();
   int64_t start = NowMs();
   MoveList& list = lists[depth];
   GenAllMoves(list, work);
@@ -47,7 +50,7 @@ void Perft(const Board& game, int depth, Board& work, MoveList* lists) {
     if (InputAvailable()) {
       // Only "exit" is for the count; the command loop takes whatever else arrived, after it.
       std::string input;
-      if (ReadInputLine(input) != LINE_OK) continue;
+      if (ReadCommandLine(input) != LINE_OK) continue;
       if (IsCommand(input.c_str(), "exit", 2)) return;
       pendingCommands.push_back(std::move(input));
     }
@@ -88,7 +91,10 @@ void Print(const Board& b) {
   Out("\n");
 }
 
-void EvalCommand(const Board& b) { OutF("eval = %d\n", FullScore(b)); }
+void EvalCommand(const Board& b) {
+  PawnTable pawns;
+  OutF("eval = %d\n", FullScore(b, pawns));
+}
 
 void MirrorTestCommand(const char* line, Board& game) {
   std::vector<std::string> words = SplitWords(line);
@@ -101,6 +107,7 @@ void MirrorTestCommand(const char* line, Board& game) {
     return;
   }
   const Board kept = game;
+  PawnTable pawns;
   std::string text;
   LineRead read;
   for (int number = 1; (read = ReadFileLine(file, text)) != LINE_END; ++number) {
@@ -113,7 +120,7 @@ void MirrorTestCommand(const char* line, Board& game) {
       continue;
     }
     OutF("%s\n", text.c_str());
-    MirrorScores scores = ScoreAndMirror(game);
+    MirrorScores scores = ScoreAndMirror(game, pawns);
     if (scores.original != scores.mirrored) {
       OutF("Incorrect evaluation:\n");
       OutF("e1 = %d\n", scores.original);

@@ -2,10 +2,9 @@
 #pragma once
 #include "board/movegen.h"
 
-// work and lists are the search state's board and per-ply lists; a depth beyond PERFT_MAX_DEPTH is
-// refused with a message.
-void PerftCommand(const char* line, const Board& game, Board& work, MoveList* lists);
-void Perft(const Board& game, int depth, Board& work, MoveList* lists);
+// A depth beyond PERFT_MAX_DEPTH is refused with a message; the count has buffers of its own.
+void PerftCommand(const char* line, const Board& game);
+void Perft(const Board& game, int depth);
 void ListMoves(const Board& b);
 void Print(const Board& b);  // the diagram, White's pieces highlighted, and the moves played
 void EvalCommand(const Board& b);

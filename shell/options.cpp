@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "search/searcher.h"
 #include "search/tablebase.h"
+#include "search/thread.h"
 #include "search/transtable.h"
 #include "shell/commands.h"
+#include "shell/protocol.h"
+#include "shell/report.h"
 #include "shell/settings.h"
 #include "shell/words.h"
 
@@ -26,27 +28,27 @@ struct Held {
 
 OptionValue Number(int number) { return OptionValue{number, ""}; }
 
-bool ApplyHash(const OptionValue& v) { return Resize(searcher.table, v.number); }
+bool ApplyHash(const OptionValue& v) { return ResizeHash(searchControl.table, v.number); }
 OptionValue CurrentHash() {
-  int mb = int(std::lround(double(searcher.table.count) * sizeof(HashEntry) / 1048576.0));
+  int mb = int(std::lround(double(searchControl.table.count) * sizeof(HashEntry) / 1048576.0));
   return Number(mb < 1 ? 1 : mb);
 }
 
 bool ApplyMultiPv(const OptionValue& v) {
-  searcher.multiPV = v.number;
+  searchControl.options.multiPV = v.number;
   return true;
 }
-OptionValue CurrentMultiPv() { return Number(searcher.multiPV); }
+OptionValue CurrentMultiPv() { return Number(searchControl.options.multiPV); }
 
 bool ApplyLimitStrength(const OptionValue& v) {
-  searcher.strengthLimited = v.number != 0;
+  searchControl.options.strengthLimited = v.number != 0;
   return true;
 }
-OptionValue CurrentLimitStrength() { return Number(searcher.strengthLimited); }
+OptionValue CurrentLimitStrength() { return Number(searchControl.options.strengthLimited); }
 
 bool ApplyElo(const OptionValue& v) {
   held.elo = v.number;
-  SetStrengthElo(v.number);
+  SetStrengthElo(searchControl.options, v.number);
   return true;
 }
 OptionValue CurrentElo() { return Number(held.elo); }
@@ -54,18 +56,18 @@ OptionValue CurrentElo() { return Number(held.elo); }
 // 9999 leaves the ceiling as it is, so what is in force stays announced.
 bool ApplyKnps(const OptionValue& v) {
   if (v.number != 9999) held.knps = v.number;
-  SetKnps(v.number);
+  SetKnps(searchControl.options, v.number);
   return true;
 }
 OptionValue CurrentKnps() { return Number(held.knps); }
 
 bool ApplyMoveOverhead(const OptionValue& v) {
-  SetMoveOverhead(v.number);
+  SetMoveOverhead(searchControl.options, v.number);
   return true;
 }
-OptionValue CurrentMoveOverhead() { return Number(searcher.moveOverheadMs); }
+OptionValue CurrentMoveOverhead() { return Number(searchControl.options.moveOverheadMs); }
 
-void UpdateBookUse() { searcher.useBook = held.ownBook && !held.analyseMode; }
+void UpdateBookUse() { searchControl.options.useBook = held.ownBook && !held.analyseMode; }
 
 bool ApplyOwnBook(const OptionValue& v) {
   held.ownBook = v.number != 0;
@@ -88,8 +90,8 @@ bool ApplyChess960(const OptionValue& v) {
 OptionValue CurrentChess960() { return Number(chess960Game); }
 
 bool ClearHash(const OptionValue&) {
-  Clear(searcher.table);
-  searcher.heuristics = Heuristics{};
+  Clear(searchControl.table);
+  MainThread(searchControl).heuristics = Heuristics{};
   return true;
 }
 
@@ -97,29 +99,29 @@ bool ClearHash(const OptionValue&) {
 // default print no line for it.
 bool ApplySyzygyPath(const OptionValue& v) {
   std::string path = v.text == "<empty>" ? "" : v.text;
-  if (!path.empty() || !held.syzygyPath.empty()) LoadTablebases(path);
+  if (!path.empty() || !held.syzygyPath.empty()) SayTablebases(LoadTablebases(path));
   held.syzygyPath = path;
   return true;
 }
 OptionValue CurrentSyzygyPath() { return OptionValue{0, held.syzygyPath}; }
 
 bool ApplySyzygyProbeDepth(const OptionValue& v) {
-  SetTablebaseProbeDepth(v.number);
+  SetTablebaseProbeDepth(searchControl.options, v.number);
   return true;
 }
-OptionValue CurrentSyzygyProbeDepth() { return Number(searcher.tablebases.probeDepth); }
+OptionValue CurrentSyzygyProbeDepth() { return Number(searchControl.options.tablebases.probeDepth); }
 
 bool ApplySyzygy50MoveRule(const OptionValue& v) {
-  searcher.tablebases.rule50 = v.number != 0;
+  searchControl.options.tablebases.rule50 = v.number != 0;
   return true;
 }
-OptionValue CurrentSyzygy50MoveRule() { return Number(searcher.tablebases.rule50); }
+OptionValue CurrentSyzygy50MoveRule() { return Number(searchControl.options.tablebases.rule50); }
 
 bool ApplySyzygyProbeLimit(const OptionValue& v) {
-  SetTablebaseProbeLimit(v.number);
+  SetTablebaseProbeLimit(searchControl.options, v.number);
   return true;
 }
-OptionValue CurrentSyzygyProbeLimit() { return Number(searcher.tablebases.probeLimit); }
+OptionValue CurrentSyzygyProbeLimit() { return Number(searchControl.options.tablebases.probeLimit); }
 
 // The first rows keep the order in which front ends have always seen them.
 const std::vector<OptionRow> OPTIONS = {

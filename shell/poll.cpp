@@ -3,124 +3,131 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "console/console.h"
-#include "search/searcher.h"
 #include "shell/commands.h"
 #include "shell/devcmds.h"
 #include "shell/options.h"
+#include "shell/protocol.h"
 #include "shell/words.h"
 
 namespace {
 
 // "." asks for "stat01: time nodes depth movesLeft moves currentMove" of the running iteration.
-void PrintAnalysisStatus() {
+void PrintAnalysisStatus(const SearchThread& t) {
   int moves = CountLegalMoves(gameBoard);
   char san[12] = "";
-  if (searcher.rootMove != 0) MoveToSAN(searcher.rootMove, gameBoard, san);
-  OutF("stat01: %lld %llu %d %d %d %s\n", static_cast<long long>(ElapsedMs() / 10),
-       static_cast<unsigned long long>(searcher.nodes), searcher.iterDepth, moves - searcher.rootMoveNumber, moves,
-       san);
+  if (t.rootMove != 0) MoveToSAN(t.rootMove, gameBoard, san);
+  OutF("stat01: %lld %llu %d %d %d %s\n", static_cast<long long>(ElapsedMs(t.control) / 10),
+       static_cast<unsigned long long>(TotalNodes(t)), t.iterDepth, moves - t.rootMoveNumber, moves, san);
+}
+
+// "quit": the search ends without an answer and the command loop ends the program.
+void Quit(SearchControl& c) {
+  quitRequested = true;
+  RequestStop(c);
 }
 
 // The analysis goes on from the position the queued lines leave.
-void RestartAnalysis(std::initializer_list<const char*> lines) {
-  searcher.stopRequested = true;
+void RestartAnalysis(SearchControl& c, std::initializer_list<const char*> lines) {
+  RequestStop(c);
   pendingCommands.insert(pendingCommands.end(), lines.begin(), lines.end());
   pendingCommands.push_back("analyze");
 }
 
-void PollAnalyze(const char* line) {
+void PollAnalyze(SearchThread& t, const char* line) {
+  SearchControl& c = t.control;
   if (MoveFromText(line, gameBoard)) {
     // The command loop plays the move without a reply and analyses the new position.
-    RestartAnalysis({"force", line});
+    RestartAnalysis(c, {"force", line});
   } else if (IsCommand(line, "board", 1)) {
     Print(gameBoard);
   } else if (IsCommand(line, "quit", 1)) {
-    QuitProgram();
+    Quit(c);
   } else if (IsCommand(line, "isready", 7)) {
     Out("readyok\n");
   } else if (IsCommand(line, "exit", 2) || IsCommand(line, "stop", 2)) {
-    searcher.stopRequested = true;
+    RequestStop(c);
   } else if (IsCommand(line, "new", 3)) {
-    RestartAnalysis({"new", "force"});
+    RestartAnalysis(c, {"new", "force"});
   } else if (IsCommand(line, "setboard", 8)) {
-    RestartAnalysis({line});
+    RestartAnalysis(c, {line});
   } else if (OptionCommandDuringSearch(line)) {
   } else if (IsCommand(line, "undo", 4) || IsCommand(line, "remove", 6)) {
     // "remove" queues "undo" as well: one move back, then analysis again.
-    RestartAnalysis({"undo"});
+    RestartAnalysis(c, {"undo"});
   } else if (IsCommand(line, "ping", 4) || IsCommand(line, "bk", 2)) {
     HandleCommandLine(line);  // answered at once: analysis has no move to wait for
   } else if (IsCommand(line, ".", 1)) {
-    PrintAnalysisStatus();
-  } else if (IsCommand(line, "hint", 4) && !searcher.bestLine.empty()) {
+    PrintAnalysisStatus(t);
+  } else if (IsCommand(line, "hint", 4) && !t.bestLine.empty()) {
     char text[8];
-    OutF("Hint: %s\n", MoveToText(searcher.bestLine.front(), text));
+    OutF("Hint: %s\n", MoveToText(t.bestLine.front(), text));
   }
 }
 
 // The front end has done with the move before it came (a new game, force mode, the game's end):
 // the search ends without one, and the command takes effect after it.
-void WithdrawMove(const char* command) {
-  searcher.stopRequested = true;
-  if (protocolMode != MODE_UCI) searcher.moveWithdrawn = true;  // a UCI front end always gets its bestmove
+void WithdrawMove(SearchControl& c, const char* command) {
+  RequestStop(c);
+  if (protocolMode != MODE_UCI) c.moveWithdrawn = true;  // a UCI front end always gets its bestmove
   if (command) pendingCommands.push_back(command);
 }
 
-void PollThink(const char* line) {
+void PollThink(SearchControl& c, const char* line) {
   if (IsCommand(line, "quit", 1)) {
-    QuitProgram();
+    Quit(c);
   } else if (IsCommand(line, "isready", 7)) {
     Out("readyok\n");
   } else if (IsCommand(line, "?", 1) || IsCommand(line, "stop", 4)) {
-    searcher.stopRequested = true;
+    RequestStop(c);
   } else if (IsCommand(line, "new", 3) || IsCommand(line, "force", 5)) {
-    WithdrawMove(line);
+    WithdrawMove(c, line);
   } else if (IsCommand(line, "result", 6)) {
-    WithdrawMove(nullptr);
+    WithdrawMove(c, nullptr);
   } else if (OptionCommandDuringSearch(line)) {
   } else if (IsCommand(line, "ping", 4)) {
     pendingCommands.push_back(line);  // answered after the move, as the protocol wants
   }
 }
 
-void PollEpdTest(const char* line) {
+void PollEpdTest(SearchControl& c, const char* line) {
   if (IsCommand(line, "board", 1)) {
     Print(gameBoard);
   } else if (IsCommand(line, "quit", 1)) {
-    QuitProgram();
+    Quit(c);
   } else if (IsCommand(line, "exit", 2) || IsCommand(line, "new", 3)) {
-    searcher.stopRequested = true;
+    RequestStop(c);
   }
 }
 
 }  // namespace
 
-void PollInput() {
+void PollInput(SearchThread& t) {
+  SearchControl& c = t.control;
   // Read from the first node on: a search stopped before its first iteration ends still has a
   // move to play. Once a stop is asked for, the rest waits for the command loop (a front end sends
   // "stop" and its next commands together).
-  if (searcher.stopRequested) return;
+  if (StopRequested(c)) return;
   if (!InputAvailable()) return;
   std::string text;
-  LineRead read = InputClosed() ? LINE_END : ReadInputLine(text);
+  LineRead read = InputClosed() ? LINE_END : ReadCommandLine(text);
   if (read == LINE_END) {
     // No more commands: a search with a limit runs to it, one that only a command could end
     // ends now; the command loop then sees the end of input and ends the program.
-    if (!HasLimit(searcher.limits)) searcher.stopRequested = true;
+    if (!HasLimit(c.limits)) RequestStop(c);
     return;
   }
   if (read == LINE_TOO_LONG) return;  // already refused with its message
   const char* line = text.c_str();
   if (!IsCommandText(line)) return;
-  switch (searcher.searchMode) {
+  switch (c.searchMode) {
     case SEARCH_ANALYZE:
-      PollAnalyze(line);
+      PollAnalyze(t, line);
       break;
     case SEARCH_THINK:
-      PollThink(line);
+      PollThink(c, line);
       break;
     case SEARCH_EPDTEST:
-      PollEpdTest(line);
+      PollEpdTest(c, line);
       break;
     default:
       break;

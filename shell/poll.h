@@ -1,4 +1,5 @@
-// The input check a running search makes every 8192 nodes, as its input hook.
+// The input check a running search makes every 8192 nodes of its main thread, as its input hook.
 #pragma once
+#include "search/thread.h"
 
-void PollInput();
+void PollInput(SearchThread& main);

@@ -11,11 +11,13 @@
 #include "book/bookfiles.h"
 #include "console/console.h"
 #include "eval/evaluate.h"
-#include "search/searcher.h"
+#include "search/thread.h"
 #include "shell/bench.h"
 #include "shell/commands.h"
 #include "shell/options.h"
 #include "shell/poll.h"
+#include "shell/protocol.h"
+#include "shell/report.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 
@@ -23,12 +25,24 @@ int RunEngine(int argc, char** argv) {
   UnbufferOutput();
   StartConsole();
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
-    int depth = argc > 2 ? std::atoi(argv[2]) : BENCH_DEPTH;
+    // bench [DEPTH] [threads N]
+    int depth = BENCH_DEPTH, threads = 1;
+    for (int i = 2; i < argc; i++) {
+      if (std::strcmp(argv[i], "threads") == 0 && i + 1 < argc) {
+        threads = std::atoi(argv[++i]);
+      } else {
+        depth = std::atoi(argv[i]);
+      }
+    }
     if (depth < 1 || depth > BENCH_DEPTH) {
       std::printf("bench: the depth must be 1 to %d\n", BENCH_DEPTH);
       return 1;
     }
-    return RunBench(depth);
+    if (threads < 1 || threads > MAX_THREADS) {
+      std::printf("bench: the threads must be 1 to %d\n", MAX_THREADS);
+      return 1;
+    }
+    return RunBench(depth, threads);
   }
   LoadSettings("Tarvik.ini");
   if (GetSettingInt("WriteLog", 0) != 0) OpenLog("tarvik.log");
@@ -37,7 +51,7 @@ int RunEngine(int argc, char** argv) {
   OutF("\n%s (%s)\n\n", VERSION_STRING, RELEASE_DATE);
   Highlight(false);
 
-  DetectInput();
+  if (DetectInput()) protocolMode = MODE_UCI;  // a front end's pipe: UCI until it says "xboard"
   InitBitboards();
   InitHashKeys();
   ApplySettings();  // the options from Tarvik.ini: sizes the table
@@ -45,6 +59,8 @@ int RunEngine(int argc, char** argv) {
   RandSeed(static_cast<uint32_t>(std::time(nullptr)));
   SetInitial(gameBoard);
   InitEvaluation();
-  searcher.inputHook = PollInput;
-  CommandLoop();
+  searchControl.inputHook = PollInput;
+  searchControl.reporter = &ProtocolReporter();
+  CommandLoop();  // every search and its threads have ended
+  return 0;
 }

@@ -7,9 +7,8 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "search/driver.h"
-#include "search/output.h"
-#include "search/searcher.h"
 #include "shell/commands.h"
+#include "shell/report.h"
 #include "shell/words.h"
 
 namespace {
@@ -19,12 +18,12 @@ constexpr const char* KEPT = "the previous one is kept";
 
 // Whether the engine's current choice is what the line asks for: its SAN or coordinate text
 // anywhere in the line; an "am" line without "bm" wants any other move.
-bool IsExpectedMove(const char* line) {
+bool IsExpectedMove(SearchThread& t, const char* line) {
   bool found = false;
-  if (!searcher.bestLine.empty()) {
-    Move move = searcher.bestLine.front();
+  if (!t.bestLine.empty()) {
+    Move move = t.bestLine.front();
     char text[16];
-    found = std::strstr(line, MoveToSAN(move, searcher.board, text)) != nullptr;
+    found = std::strstr(line, MoveToSAN(move, t.board, text)) != nullptr;
     if (!found) found = std::strstr(line, MoveToText(move, text)) != nullptr;
   }
   if (std::strstr(line, "am") && !std::strstr(line, "bm")) found = !found;
@@ -34,15 +33,18 @@ bool IsExpectedMove(const char* line) {
 }  // namespace
 
 void EpdSolve(const char* line, const SearchLimits& limits, int required, int& positions, int& solved, double& time) {
-  NewSearch(searcher.table);
-  Clear(searcher.table);
-  BeginSearch(SEARCH_EPDTEST, gameBoard, limits);
-  time = limits.hardMs / 1000.0;
+  SearchControl& c = searchControl;
+  SearchThread& t = MainThread(c);
+  NewSearch(c.table);
+  Clear(c.table);
+  BeginSearch(c, SEARCH_EPDTEST, gameBoard, limits);
+  StartHelpers(c, REOPEN_BOTH_SIDES);
+  time = c.budget.hardMs / 1000.0;
   int streak = 0, deepest = 0;
-  Deepen(REOPEN_BOTH_SIDES, [&](const Iteration& it) {
+  Deepen(t, REOPEN_BOTH_SIDES, [&](const Iteration& it) {
     // A failed window completes only the depth before it: a repeated depth adds nothing to the streak.
     int completed = it.inWindow ? it.depth : it.depth - 1;
-    if (IsExpectedMove(line)) {
+    if (IsExpectedMove(t, line)) {
       if (completed > deepest) {
         streak += 1;
         deepest = completed;
@@ -50,18 +52,20 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
       Highlight(true);
       Out(" yes ");
       Highlight(false);
-      if (streak == 1) time = ElapsedMs() / 1000.0;
+      if (streak == 1) time = ElapsedMs(c) / 1000.0;
     } else {
       Out("  no ");
-      time = limits.hardMs / 1000.0;
+      time = c.budget.hardMs / 1000.0;
       streak = 0;
     }
     if (streak >= required) Highlight(true);
-    PrintThinking(it.depth, it.score, it.marker);
+    if (c.options.strengthLimited) ThrottleStrength(t);
+    PrintThinking(t, it.depth, it.score, it.marker);
     Highlight(false);
-    bool lastDepth = limits.depthLimit != 0 && it.inWindow && it.depth >= limits.depthLimit;
+    bool lastDepth = c.budget.depthLimit != 0 && it.inWindow && it.depth >= c.budget.depthLimit;
     return streak >= required || lastDepth;
   });
+  StopHelpers(c);
   positions += 1;
   if (streak > 0) solved += 1;
 }
@@ -70,14 +74,14 @@ void EpdTest(FILE* file, double seconds, int required) {
   Board kept = gameBoard;
   int ms = SecondsToMs(seconds);
   if (ms > 0) {
-    SetLimits(searchLimits, 0, 0, 0, ms, ms);
+    SetSearchTime(searchLimits, ms);
   } else {
     SetDepthLimit(searchLimits, 1);  // no time is the least search, not an endless one
   }
   int positions = 0, solved = 0;
   double time = 0, sumSquares = 0;
   std::string line;
-  for (int number = 1;; ++number) {
+  for (int number = 1; !quitRequested; ++number) {
     LineRead read = ReadFileLine(file, line);
     if (read == LINE_END) break;
     if (read == LINE_TOO_LONG) {

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdio>
 
-#include "search/searcher.h"
+#include "search/limits.h"
 
 void EpdTestCommand(const char* line);
 void EpdTest(FILE* file, double seconds, int required);

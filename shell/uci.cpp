@@ -5,10 +5,11 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "search/searcher.h"
+#include "console/console.h"
+#include "search/limits.h"
 #include "shell/commands.h"
 #include "shell/options.h"
-#include "console/console.h"
+#include "shell/protocol.h"
 #include "shell/version.h"
 #include "shell/words.h"
 
@@ -57,9 +58,10 @@ void PositionCommand(const char* line) {
   }
 }
 
-void ReadGoParameters(const char* line) {
+SearchLimits ReadGoParameters(const char* line, const Board& game, const SearchLimits& previous) {
+  SearchLimits limits = previous;
   std::vector<std::string> words = SplitWords(line);
-  bool white = gameBoard.side == WHITE;
+  bool white = game.side == WHITE;
   bool infinite = false, bounded = false;  // bounded: a time or node word replaced the old limits
   bool clocked = false;  // a clock of the side to move came, whatever its value: 0 or less answers at once
   int clockMs = 0, movesToGo = 0, depth = 0, mate = 0;
@@ -72,7 +74,7 @@ void ReadGoParameters(const char* line) {
     }
     if (word == "searchmoves") {
       // The list runs to the first word that is no legal move of the position.
-      Board probe = gameBoard;
+      Board probe = game;
       for (; i + 1 < words.size(); ++i) {
         Move move = MoveFromText(words[i + 1].c_str(), probe);
         if (!move || !MakeMove(probe, move)) break;
@@ -85,9 +87,9 @@ void ReadGoParameters(const char* line) {
     int value = ReadInt(words[i + 1]);
     if (word == "nodes" || word == "movetime") {
       if (word == "nodes") {
-        SetNodeLimit(searchLimits, value);
+        SetNodeLimit(limits, value);
       } else {
-        SetMoveTime(searchLimits, value);
+        SetMoveTime(limits, value);
       }
       bounded = true;
       clocked = false;  // the last time or node word wins
@@ -95,7 +97,7 @@ void ReadGoParameters(const char* line) {
       clockMs = value;
       clocked = bounded = true;
     } else if ((word == "winc" && white) || (word == "binc" && !white)) {
-      searchLimits.incrementMs = value;
+      limits.incrementMs = value;
     } else if (word == "movestogo") {
       movesToGo = value;
     } else if (word == "depth") {
@@ -110,17 +112,18 @@ void ReadGoParameters(const char* line) {
   }
 
   // The clock is divided once the whole line is read, with this line's increment.
-  if (clocked) SetClock(searchLimits, clockMs, movesToGo);
+  if (clocked) SetClock(limits, clockMs, movesToGo);
   if (infinite) {
-    SetLimits(searchLimits, 0, 0, 0, 0, 0);
-    searchLimits.infinite = true;
+    ClearLimits(limits);
+    limits.infinite = true;
   } else if (depth > 0 || mate > 0) {
-    if (!bounded) SetLimits(searchLimits, 0, 0, 0, 0, 0);  // a depth or a mate alone is the whole limit
+    if (!bounded) ClearLimits(limits);  // a depth or a mate alone is the whole limit
     // A mate in N moves is 2N - 1 plies; a few more let the pruned search find it.
     int mateDepth = mate > 0 ? std::min(2 * mate + MATE_DEPTH_MARGIN, MAX_PLY - 1) : 0;
     int bound = depth > 0 && mateDepth > 0 ? std::min(depth, mateDepth) : std::max(depth, mateDepth);
-    if (searchLimits.depthLimit == 0 || bound < searchLimits.depthLimit) searchLimits.depthLimit = bound;
-    searchLimits.mateMoves = mate;
+    if (limits.depthLimit == 0 || bound < limits.depthLimit) limits.depthLimit = bound;
+    limits.mateMoves = mate;
   }
-  searchLimits.searchMoves = searchMoves;
+  limits.searchMoves = searchMoves;
+  return limits;
 }

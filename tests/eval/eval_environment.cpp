@@ -3,6 +3,12 @@
 
 #include "board/bitboard.h"
 #include "eval/evaluate.h"
+#include "eval_tables.h"
+
+PawnTable& TestPawns() {
+  static PawnTable pawns;
+  return pawns;
+}
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "eval_tables.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(EvalBench, DISABLED_EvaluationsPerSecond) {
   long long sum = 0;
   auto start = std::chrono::steady_clock::now();
   for (int pass = 0; pass < PASSES; pass++)
-    for (const Board& b : positions) sum += Evaluate(b, -50000, 50000);
+    for (const Board& b : positions) sum += Evaluate(b, TestPawns(), -50000, 50000);
   auto stop = std::chrono::steady_clock::now();
   double seconds = std::chrono::duration<double>(stop - start).count();
   double evaluations = double(PASSES) * double(positions.size());

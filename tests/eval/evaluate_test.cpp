@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "eval_tables.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int FULL = 50000;
 int EvaluateFen(const char* fen, int alpha = -FULL, int beta = FULL) {
   Board b;
   EXPECT_TRUE(SetFEN(b, fen));
-  return Evaluate(b, alpha, beta);
+  return Evaluate(b, TestPawns(), alpha, beta);
 }
 
 struct Case {
@@ -139,7 +140,7 @@ TEST(Evaluate, PieceWeightAboveFullArmyAfterPromotion) {
   // White king b1 (PWb 0): End -26. Black king g7, mirror g2: 40 * -20 / 32 = -25,
   // (32 - 40) * -13 / 32 = 104 / 32 = 3, shelter f7 0 + g6 1 + h7 0 = 1: 40 * -11 / 32 = -13: +35.
   // P = 20 - 65 + 67 - 26 + 35 = 31; S = 4531, Black to move.
-  EXPECT_EQ(Evaluate(b, -FULL, FULL), -4531);
+  EXPECT_EQ(Evaluate(b, TestPawns(), -FULL, FULL), -4531);
 }
 
 TEST(Evaluate, DrawRule) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "eval_tables.h"
 
 namespace {
 
@@ -30,14 +31,14 @@ std::string SquaresOf(Bitboard set) {
 // pawns (pawnHash 0) finds at index 0 without any refill. In a fresh process that is every record.
 TEST(PawnTable, UnclaimedRecordsAreThePawnlessRecord) {
   for (int i = 0; i < PAWN_TABLE_SIZE; i++)
-    if (PawnTable[i].key == 0) {
-      EXPECT_TRUE(IsPawnless(PawnTable[i])) << "record " << i;
+    if (TestPawns().entries[i].key == 0) {
+      EXPECT_TRUE(IsPawnless(TestPawns().entries[i])) << "record " << i;
     }
   Board b;
   ASSERT_TRUE(SetFEN(b, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
   ASSERT_EQ(b.pawnHash, 0u);
-  const PawnEntry& e = ProbePawnTable(b);
-  EXPECT_EQ(&e, &PawnTable[0]);
+  const PawnEntry& e = ProbePawnTable(TestPawns(), b);
+  EXPECT_EQ(&e, &TestPawns().entries[0]);
   EXPECT_TRUE(IsPawnless(e));
 }
 
@@ -76,7 +77,7 @@ TEST(PawnTable, StructureTerms) {
     SCOPED_TRACE(c.fen);
     Board b;
     ASSERT_TRUE(SetFEN(b, c.fen));
-    const PawnEntry& e = ProbePawnTable(b);
+    const PawnEntry& e = ProbePawnTable(TestPawns(), b);
     EXPECT_EQ(e.key, b.pawnHash);
     EXPECT_EQ(e.score, c.score);
     EXPECT_EQ(SquaresOf(e.passers[WHITE]), c.whitePassers);
@@ -88,7 +89,7 @@ TEST(PawnTable, RearmostRowsPerFile) {
   Board b;
   // White a2 a4 (rearmost row 6), d3 (5); Black d5 d7 (rearmost row 1), h6 (2)
   ASSERT_TRUE(SetFEN(b, "4k3/3p4/7p/3p4/P7/3P4/P7/4K3 w - - 0 1"));
-  const PawnEntry& e = ProbePawnTable(b);
+  const PawnEntry& e = ProbePawnTable(TestPawns(), b);
   const int expected[10][2] = {{0, 7}, {6, 7}, {0, 7}, {0, 7}, {5, 1}, {0, 7}, {0, 7}, {0, 7}, {0, 2}, {0, 7}};
   for (int slot = 0; slot < 10; slot++) {
     EXPECT_EQ(e.files[slot][WHITE], expected[slot][WHITE]) << "slot " << slot;
@@ -121,19 +122,19 @@ TEST(PawnTable, HitsAreKeptAndCollisionsEvict) {
   const int index = first.pawnHash & (PAWN_TABLE_SIZE - 1);
   ASSERT_EQ(index, int(second.pawnHash & (PAWN_TABLE_SIZE - 1)));
 
-  const PawnEntry& e = ProbePawnTable(first);
-  ASSERT_EQ(&e, &PawnTable[index]);
+  const PawnEntry& e = ProbePawnTable(TestPawns(), first);
+  ASSERT_EQ(&e, &TestPawns().entries[index]);
   const int firstScore = e.score;
   // A hit returns the record untouched: a marked score survives.
-  PawnTable[index].score = 12345;
-  EXPECT_EQ(ProbePawnTable(first).score, 12345);
+  TestPawns().entries[index].score = 12345;
+  EXPECT_EQ(ProbePawnTable(TestPawns(), first).score, 12345);
 
-  const PawnEntry& evicted = ProbePawnTable(second);
-  EXPECT_EQ(&evicted, &PawnTable[index]);
+  const PawnEntry& evicted = ProbePawnTable(TestPawns(), second);
+  EXPECT_EQ(&evicted, &TestPawns().entries[index]);
   EXPECT_EQ(evicted.key, second.pawnHash);
   EXPECT_EQ(evicted.passers[WHITE] | evicted.passers[BLACK], second.bits[PW] | second.bits[PB]);
 
-  const PawnEntry& back = ProbePawnTable(first);
+  const PawnEntry& back = ProbePawnTable(TestPawns(), first);
   EXPECT_EQ(back.key, first.pawnHash);
   EXPECT_EQ(back.score, firstScore);
 }

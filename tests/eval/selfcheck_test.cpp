@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/evaluate.h"
+#include "eval_tables.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ Board FromFEN(const char* fen) {
 // The full score is what no window cuts short: a lost position for the side to move is not lifted.
 TEST(FullScore, IsTheEvaluationWithoutLazyExit) {
   const Board b = FromFEN("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
-  EXPECT_EQ(FullScore(b), -647);
-  EXPECT_EQ(Evaluate(b, -100, 100), -100);
+  EXPECT_EQ(FullScore(b, TestPawns()), -647);
+  EXPECT_EQ(Evaluate(b, TestPawns(), -100, 100), -100);
 }
 
 // Without a white king, king[WHITE] reads a8; after mirroring the missing black king reads a8 too,
@@ -36,7 +37,7 @@ TEST(ScoreAndMirror, ScoresBothColoursAndLeavesTheBoardMirrored) {
   };
   for (const Case& c : cases) {
     Board b = FromFEN(c.fen);
-    MirrorScores scores = ScoreAndMirror(b);
+    MirrorScores scores = ScoreAndMirror(b, TestPawns());
     EXPECT_EQ(scores.original, c.original) << c.fen;
     EXPECT_EQ(scores.mirrored, c.mirrored) << c.fen;
     char fen[128];

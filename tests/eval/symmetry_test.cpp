@@ -6,6 +6,7 @@
 
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "eval_tables.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ constexpr int FULL = 50000;
 bool Symmetric(const Board& b, std::mt19937& rng) {
   Board mirrored = b;
   Mirror(mirrored);
-  if (Evaluate(b, -FULL, FULL) != Evaluate(mirrored, -FULL, FULL)) return false;
+  if (Evaluate(b, TestPawns(), -FULL, FULL) != Evaluate(mirrored, TestPawns(), -FULL, FULL)) return false;
   int alpha = int(rng() % 2001) - 1000;
   int beta = alpha + 1 + int(rng() % 400);
-  return Evaluate(b, alpha, beta) == Evaluate(mirrored, alpha, beta);
+  return Evaluate(b, TestPawns(), alpha, beta) == Evaluate(mirrored, TestPawns(), alpha, beta);
 }
 
 // Plays a random legal move; false when there is none.
@@ -97,8 +98,8 @@ TEST(Symmetry, PositionsWithoutKingsStayInBounds) {
   for (const char* fen : fens) {
     Board b;
     ASSERT_TRUE(SetFEN(b, fen));
-    int first = Evaluate(b, -FULL, FULL);
-    EXPECT_EQ(Evaluate(b, -FULL, FULL), first) << fen;
+    int first = Evaluate(b, TestPawns(), -FULL, FULL);
+    EXPECT_EQ(Evaluate(b, TestPawns(), -FULL, FULL), first) << fen;
     EXPECT_LT(std::abs(first), FULL) << fen;
   }
 }

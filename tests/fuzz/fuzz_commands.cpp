@@ -5,10 +5,11 @@
 #include <string>
 
 #include "board/board.h"
-#include "fuzz/fuzz_common.h"
-#include "search/searcher.h"
-#include "shell/commands.h"
 #include "console/console.h"
+#include "fuzz/fuzz_common.h"
+#include "search/thread.h"
+#include "shell/commands.h"
+#include "shell/protocol.h"
 #include "shell/words.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string KeptShort(std::string line) {
 }
 
 void CapLimits() {
-  if (searchLimits.depthLimit > 4 || searchLimits.depthLimit == 0) SetLimits(searchLimits, 0, 2, 0, 0, 0);
+  if (searchLimits.depthLimit > 4 || searchLimits.depthLimit == 0) SetDepthLimit(searchLimits, 2);
   if (searchLimits.nodeLimit == 0 || searchLimits.nodeLimit > 1000) searchLimits.nodeLimit = 1000;
 }
 
@@ -62,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   forceMode = false;
   pendingCommands.clear();
   protocolMode = MODE_CONSOLE;
-  searcher.multiPV = 1;
-  searcher.strengthLimited = false;
+  quitRequested = false;
+  searchControl.options.multiPV = 1;
+  searchControl.options.strengthLimited = false;
+  searchControl.options.threads = 1;
   CapLimits();
   analysed = false;
   std::string script(reinterpret_cast<const char*>(data), size);

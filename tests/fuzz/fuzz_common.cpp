@@ -6,20 +6,21 @@
 
 #include "board/bitboard.h"
 #include "board/board.h"
-#include "eval/evaluate.h"
-#include "search/searcher.h"
-#include "search/transtable.h"
 #include "console/console.h"
+#include "eval/evaluate.h"
+#include "search/thread.h"
+#include "search/transtable.h"
 #include "shell/commands.h"
 #include "shell/poll.h"
+#include "shell/protocol.h"
 
 void InitEngineTables() {
   protocolMode = MODE_UCI;  // keeps the table-size report quiet
   InitBitboards();
   InitHashKeys();
   InitEvaluation();
-  Resize(searcher.table, 1);
-  searcher.inputHook = PollInput;  // as at start-up
+  Resize(searchControl.table, 1);
+  searchControl.inputHook = PollInput;  // as at start-up
 }
 
 std::string FuzzText(const uint8_t* data, size_t size) {
@@ -39,9 +40,9 @@ const char* FuzzFile(const uint8_t* data, size_t size) {
 }
 
 void CapSearches() {
-  searcher.inputHook = [] {
-    PollInput();
-    searcher.stopRequested = true;
+  searchControl.inputHook = [](SearchThread& t) {
+    PollInput(t);
+    RequestStop(t.control);
   };
 }
 
@@ -51,8 +52,11 @@ void ResetGameState() {
   forceMode = false;
   pendingCommands.clear();
   searchLimits = SearchLimits{};
-  searcher.multiPV = 1;
-  searcher.strengthLimited = false;
-  SetStrengthElo(2500);
-  SetMoveOverhead(MOVE_OVERHEAD_MS);
+  quitRequested = false;
+  SearchOptions& options = searchControl.options;
+  options.multiPV = 1;
+  options.strengthLimited = false;
+  options.threads = 1;
+  SetStrengthElo(options, 2500);
+  SetMoveOverhead(options, MOVE_OVERHEAD_MS);
 }

@@ -2,7 +2,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "fuzz/fuzz_common.h"
-#include "search/searcher.h"
+#include "search/limits.h"
 #include "shell/commands.h"
 #include "shell/testcmds.h"
 
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line = FuzzText(data, size).substr(0, 255);
   if (!SetFEN(gameBoard, line.c_str()) || !IsPlayablePosition(gameBoard)) return 0;  // as epdtest takes them
-  SetLimits(searchLimits, 0, 0, 1000, 0, 0);
+  SetNodeLimit(searchLimits, 1000);
   int positions = 0, solved = 0;
   double time = 0;
   EpdSolve(line.c_str(), searchLimits, 2, positions, solved, time);

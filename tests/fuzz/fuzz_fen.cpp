@@ -10,6 +10,8 @@
 
 namespace {
 
+PawnTable pawns;  // the fuzzer's one evaluating thread
+
 void Require(const testing::AssertionResult& result) {
   if (!result) {
     std::fprintf(stderr, "%s\n", result.message());
@@ -30,7 +32,7 @@ void TryEveryMove(Board& b, const MoveList& list) {
     SeeMove(b, mv);
     if (MakeMove(b, mv)) {
       Require(Consistent(b, kingsDefined));
-      Evaluate(b, -50000, 50000);
+      Evaluate(b, pawns, -50000, 50000);
       UnmakeMove(b);
     }
     Require(SamePosition(before, b, true, kingsDefined));
@@ -52,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(Consistent(b, kingsDefined));
   char fen[128];
   FEN(b, fen);
-  Evaluate(b, -50000, 50000);
-  Evaluate(b, 100, 101);
+  Evaluate(b, pawns, -50000, 50000);
+  Evaluate(b, pawns, 100, 101);
   IsDrawByMaterial(b);
   InCheck(b);
 

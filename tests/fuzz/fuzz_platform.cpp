@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "search/searcher.h"
+#include "search/thread.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ void __wrap__Z7SleepMsi(int ms) {
 
 // Every node of the full-width search passes here (the capture search's calls stay inside its own
 // file, so an exploding capture search still needs the limits and the input to end it).
-void __real__Z10NodeChecksv();
-void __wrap__Z10NodeChecksv() {
-  __real__Z10NodeChecksv();
-  if (searcher.nodes >= SEARCH_NODE_BUDGET) searcher.stopRequested = true;
+void __real__Z10NodeChecksR12SearchThread(SearchThread& t);
+void __wrap__Z10NodeChecksR12SearchThread(SearchThread& t) {
+  __real__Z10NodeChecksR12SearchThread(t);
+  if (TotalNodes(t) >= SEARCH_NODE_BUDGET) RequestStop(t.control);
 }
 }

@@ -15,8 +15,9 @@
 #include "board/notation.h"
 #include "console/console.h"
 #include "fuzz/fuzz_common.h"
-#include "search/searcher.h"
+#include "search/thread.h"
 #include "shell/commands.h"
+#include "shell/protocol.h"
 #include "shell/words.h"
 
 namespace {
@@ -125,7 +126,7 @@ std::string OptionLine(FuzzedDataProvider& data) {
 
 // A position with legal moves gets one, played on the game board; one without keeps the board. Under
 // a clock the search ends by its hard time (the first iteration too), stretched only by what failed
-// windows buy (the limits come back with it) and by the nodes that unwind a stopped search.
+// windows buy (the search's budget keeps it) and by the nodes that unwind a stopped search.
 void CheckAnswer(Board& before, const std::string& line) {
   constexpr int64_t UNWINDING_MS = 2000;
   if (CountLegalMoves(before) == 0 || !IsCommandText(line.c_str())) {
@@ -133,9 +134,10 @@ void CheckAnswer(Board& before, const std::string& line) {
     return;
   }
   if (gameBoard.undo.size() != before.undo.size() + 1) Fail("no legal move played", line);
-  const SearchLimits& limits = searchLimits;
-  if (limits.restMs == 0 || limits.infinite || limits.hardMs == 0) return;
-  if (ElapsedMs() > std::max<int64_t>(limits.hardMs, 10) + UNWINDING_MS) Fail("the hard time was overrun", line);
+  const TimeBudget& budget = searchControl.budget;
+  if (budget.restMs == 0 || searchLimits.infinite || budget.hardMs == 0) return;
+  if (ElapsedMs(searchControl) > std::max<int64_t>(budget.hardMs, 10) + UNWINDING_MS)
+    Fail("the hard time was overrun", line);
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ TEST_F(AlphaBetaTest, MateStalemateAndFiftyMoves) {
   };
   for (const Case& c : cases) {
     SetPosition(c.fen);
-    EXPECT_EQ(AlphaBeta(c.alpha, c.beta, c.depth, c.ply, false), c.score) << c.fen;
-    const HashEntry* entry = Probe(searcher.table, Key(searcher.board));
-    ASSERT_NE(entry, nullptr) << c.fen;
+    EXPECT_EQ(AlphaBeta(thread, c.alpha, c.beta, c.depth, c.ply, false), c.score) << c.fen;
+    std::optional<HashEntry> entry = Lookup(control.table, Key(thread.board));
+    ASSERT_TRUE(entry) << c.fen;
     EXPECT_EQ(ScoreFromTable(entry->score, c.ply), c.score);
   }
   SetPosition("4k3/8/8/8/8/8/8/3QK3 w - - 99 80");
-  EXPECT_EQ(AlphaBeta(-100, -50, 1, 1, false), -50);
+  EXPECT_EQ(AlphaBeta(thread, -100, -50, 1, 1, false), -50);
 }
 
 // A repeated position is a draw, positions before the search included, but not below a null
@@ -42,9 +42,9 @@ TEST_F(AlphaBetaTest, Repetition) {
   };
   for (const Case& c : cases) {
     SetPosition("4k1n1/8/8/8/8/8/8/3QK1N1 w - - 0 1");
-    Play(searcher.board, c.moves);
-    Clear(searcher.table);
-    int v = AlphaBeta(-FULL_WINDOW, FULL_WINDOW, 2, 1, c.isNull);
+    Play(thread.board, c.moves);
+    Clear(control.table);
+    int v = AlphaBeta(thread, -FULL_WINDOW, FULL_WINDOW, 2, 1, c.isNull);
     if (c.draw) {
       EXPECT_EQ(v, 0) << c.moves;
     } else {
@@ -55,11 +55,11 @@ TEST_F(AlphaBetaTest, Repetition) {
 
 TEST_F(AlphaBetaTest, InsufficientMaterial) {
   SetPosition("4k3/8/8/8/8/8/8/2B1K3 w - - 0 1");
-  EXPECT_EQ(AlphaBeta(-FULL_WINDOW, FULL_WINDOW, 4, 1, false), 0);
-  EXPECT_EQ(searcher.nodes, 1u);
+  EXPECT_EQ(AlphaBeta(thread, -FULL_WINDOW, FULL_WINDOW, 4, 1, false), 0);
+  EXPECT_EQ(thread.nodes, 1u);
   SetPosition("4k3/8/8/8/8/8/8/1NN1K3 w - - 0 1");
-  AlphaBeta(-FULL_WINDOW, FULL_WINDOW, 4, 1, false);
-  EXPECT_GT(searcher.nodes, 10u) << "two knights are searched";
+  AlphaBeta(thread, -FULL_WINDOW, FULL_WINDOW, 4, 1, false);
+  EXPECT_GT(thread.nodes, 10u) << "two knights are searched";
 }
 
 // The table answers at every node type once its depth suffices; otherwise its move goes first.
@@ -76,83 +76,83 @@ TEST_F(AlphaBetaTest, TableCutoff) {
   };
   for (const Case& c : cases) {
     SetPosition(INITIAL_FEN);
-    Clear(searcher.table);
-    Move a2a3 = ParseMove(searcher.board, "a2a3");
-    Store(searcher.table, Key(searcher.board), a2a3, c.storedDepth, c.storedScore, c.bound, 1);
-    int v = AlphaBeta(c.alpha, c.beta, 3, 1, false);
+    Clear(control.table);
+    Move a2a3 = ParseMove(thread.board, "a2a3");
+    Store(control.table, Key(thread.board), a2a3, c.storedDepth, c.storedScore, c.bound, 1);
+    int v = AlphaBeta(thread, c.alpha, c.beta, 3, 1, false);
     if (c.cutoff) {
       EXPECT_EQ(v, c.score);
-      EXPECT_EQ(searcher.nodes, 1u);
+      EXPECT_EQ(thread.nodes, 1u);
     } else {
-      EXPECT_GT(searcher.nodes, 1u);
-      EXPECT_EQ(searcher.moveLists[1].moves[0].mv, a2a3) << "the hash move is searched first";
+      EXPECT_GT(thread.nodes, 1u);
+      EXPECT_EQ(thread.moveLists[1].moves[0].mv, a2a3) << "the hash move is searched first";
     }
   }
   // mates are read back relative to the node
   SetPosition(INITIAL_FEN);
-  Store(searcher.table, Key(searcher.board), 0, 10, 32760, BOUND_EXACT, 5);
-  EXPECT_EQ(AlphaBeta(-FULL_WINDOW, FULL_WINDOW, 3, 2, false), 32763);
+  Store(control.table, Key(thread.board), 0, 10, 32760, BOUND_EXACT, 5);
+  EXPECT_EQ(AlphaBeta(thread, -FULL_WINDOW, FULL_WINDOW, 3, 2, false), 32763);
 }
 
 // One store per finished node, with its bound; a stopped node stores nothing.
 TEST_F(AlphaBetaTest, StoreAtNodeExit) {
   char text[8];
   SetPosition(INITIAL_FEN);
-  int v = AlphaBeta(-FULL_WINDOW, FULL_WINDOW, 2, 1, false);
-  const HashEntry* entry = Probe(searcher.table, Key(searcher.board));
-  ASSERT_NE(entry, nullptr);
+  int v = AlphaBeta(thread, -FULL_WINDOW, FULL_WINDOW, 2, 1, false);
+  std::optional<HashEntry> entry = Lookup(control.table, Key(thread.board));
+  ASSERT_TRUE(entry);
   EXPECT_EQ(entry->depth, 2);
   EXPECT_EQ(entry->flags & 0xF0, BOUND_EXACT);
   EXPECT_EQ(entry->score, v);
-  ASSERT_FALSE(searcher.pv[1].empty());
-  EXPECT_EQ(entry->move, searcher.pv[1][0]);
+  ASSERT_FALSE(thread.pv[1].empty());
+  EXPECT_EQ(entry->move, thread.pv[1][0]);
 
   SetPosition("3n2k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");  // Rxd8 mates
-  v = AlphaBeta(-FULL_WINDOW, 100, 1, 1, false);
+  v = AlphaBeta(thread, -FULL_WINDOW, 100, 1, 1, false);
   EXPECT_EQ(v, MATE_SCORE - 2) << "the cutoff score itself, not beta";
-  entry = Probe(searcher.table, Key(searcher.board));
-  ASSERT_NE(entry, nullptr);
+  entry = Lookup(control.table, Key(thread.board));
+  ASSERT_TRUE(entry);
   EXPECT_EQ(entry->flags & 0xF0, BOUND_LOWER);
   EXPECT_STREQ(MoveToText(entry->move, text), "d1d8");
   EXPECT_EQ(ScoreFromTable(entry->score, 1), v);
 
   SetPosition("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1");
 
-  Clear(searcher.table);
-  EXPECT_EQ(AlphaBeta(10000, 20000, 1, 1, false), 10000);
-  entry = Probe(searcher.table, Key(searcher.board));
-  ASSERT_NE(entry, nullptr);
+  Clear(control.table);
+  EXPECT_EQ(AlphaBeta(thread, 10000, 20000, 1, 1, false), 10000);
+  entry = Lookup(control.table, Key(thread.board));
+  ASSERT_TRUE(entry);
   EXPECT_EQ(entry->flags & 0xF0, BOUND_UPPER);
   EXPECT_EQ(entry->move, 0u);
   EXPECT_EQ(entry->score, 10000);
 
-  Clear(searcher.table);
-  searcher.nodes = 0;
-  searcher.stopRequested = true;
-  EXPECT_EQ(AlphaBeta(-300, 300, 1, 1, false), -300);
-  EXPECT_EQ(Probe(searcher.table, Key(searcher.board)), nullptr);
-  EXPECT_EQ(searcher.nodes, 2u) << "the first move is still searched";
+  Clear(control.table);
+  thread.nodes = 0;
+  control.stop = true;
+  EXPECT_EQ(AlphaBeta(thread, -300, 300, 1, 1, false), -300);
+  EXPECT_FALSE(Lookup(control.table, Key(thread.board)));
+  EXPECT_EQ(thread.nodes, 2u) << "the first move is still searched";
 }
 
 // Near the horizon a non-PV node far outside its window returns without a move searched.
 TEST_F(AlphaBetaTest, RazoringAndStaticPruning) {
   for (int depth = 1; depth <= 4; depth++) {
     SetPosition(QUEEN_UP);
-    EXPECT_EQ(AlphaBeta(-1001, -1000, depth, 1, false), -1000) << depth;
-    EXPECT_EQ(searcher.nodes == 1, depth <= 3) << depth;
+    EXPECT_EQ(AlphaBeta(thread, -1001, -1000, depth, 1, false), -1000) << depth;
+    EXPECT_EQ(thread.nodes == 1, depth <= 3) << depth;
 
     SetPosition("4k3/8/8/8/8/8/8/3QK3 b - - 0 1");
-    int v = AlphaBeta(999, 1000, depth, 1, false);
+    int v = AlphaBeta(thread, 999, 1000, depth, 1, false);
     if (depth <= 3) {
       EXPECT_EQ(v, 999) << depth;
-      EXPECT_EQ(searcher.nodes, 2u) << "razoring counts the node again in quiescence";
+      EXPECT_EQ(thread.nodes, 2u) << "razoring counts the node again in quiescence";
     } else {
-      EXPECT_GT(searcher.nodes, 2u);
+      EXPECT_GT(thread.nodes, 2u);
     }
   }
   SetPosition(QUEEN_UP);
-  AlphaBeta(-2000, -1000, 2, 1, false);
-  EXPECT_GT(searcher.nodes, 1u) << "principal-variation nodes are not pruned";
+  AlphaBeta(thread, -2000, -1000, 2, 1, false);
+  EXPECT_GT(thread.nodes, 1u) << "principal-variation nodes are not pruned";
 }
 
 TEST_F(AlphaBetaTest, NullMoveCondition) {
@@ -172,10 +172,10 @@ TEST_F(AlphaBetaTest, NullMoveCondition) {
   };
   for (const Case& c : cases) {
     SetPosition(c.fen);
-    EXPECT_EQ(NullMoveAllowed(searcher.board, c.depth, InCheck(searcher.board), c.isNull), c.allowed) << c.fen;
+    EXPECT_EQ(NullMoveAllowed(thread.board, c.depth, InCheck(thread.board), c.isNull), c.allowed) << c.fen;
   }
   SetPosition("4k3/8/8/8/8/8/8/R3K2r w - - 0 1");
-  EXPECT_FALSE(NullMoveAllowed(searcher.board, 5, InCheck(searcher.board), false)) << "in check";
+  EXPECT_FALSE(NullMoveAllowed(thread.board, 5, InCheck(thread.board), false)) << "in check";
 }
 
 // Only quiet late moves at depth 4 and more, outside PV nodes and checks, by their history.
@@ -195,10 +195,10 @@ TEST_F(AlphaBetaTest, ReductionCondition) {
       {quiet, 0, 0, 4, 4, false, false, true},    {quiet, 3, 2, 30, 9, false, false, true},
   };
   for (const Case& c : cases) {
-    searcher.heuristics = Heuristics{};
-    searcher.heuristics.histTried[MovePiece(c.mv)][To(c.mv)] = c.tried;
-    searcher.heuristics.histSuccess[MovePiece(c.mv)][To(c.mv)] = c.success;
-    EXPECT_EQ(ReducesLateMove(c.mv, c.legal, c.depth, c.isPV, c.inCheck), c.reduced)
+    thread.heuristics = Heuristics{};
+    thread.heuristics.histTried[MovePiece(c.mv)][To(c.mv)] = c.tried;
+    thread.heuristics.histSuccess[MovePiece(c.mv)][To(c.mv)] = c.success;
+    EXPECT_EQ(ReducesLateMove(thread.heuristics, c.mv, c.legal, c.depth, c.isPV, c.inCheck), c.reduced)
         << c.tried << "/" << c.success << " legal " << c.legal << " depth " << c.depth;
   }
 }
@@ -220,9 +220,9 @@ TEST_F(AlphaBetaTest, Extensions) {
   };
   for (const Case& c : cases) {
     SetPosition(c.fen);
-    Move mv = ParseMove(searcher.board, c.move);
-    ASSERT_TRUE(MakeMove(searcher.board, mv));
-    EXPECT_EQ(ExtendsMove(searcher.board, mv), c.extended) << c.fen << " " << c.move;
+    Move mv = ParseMove(thread.board, c.move);
+    ASSERT_TRUE(MakeMove(thread.board, mv));
+    EXPECT_EQ(ExtendsMove(thread.board, mv), c.extended) << c.fen << " " << c.move;
   }
 }
 

@@ -11,7 +11,10 @@ namespace {
 class DriverTest : public SearchTest {
  protected:
   std::string ThinkOutput(Board& game) {
-    return Capture([&] { Think(game, limits); });
+    return Capture([&] {
+      control.options.searchDeadPositions = protocolMode == MODE_UCI;  // as the shell asks
+      Answer(Think(control, game, limits), game);
+    });
   }
   static std::string Fen(const Board& b) {
     char text[128];
@@ -58,7 +61,7 @@ TEST_F(DriverTest, FinishedGamesAreAnnouncedNotSearched) {
       std::string before = Fen(game);
       if (mode == MODE_UCI && c.movesLeft) {
         // a dead position with legal moves still gets a legal move: "0000" would forfeit the game
-        SetLimits(limits, 0, 2, 0, 0, 0);
+        SetDepthLimit(limits, 2);
         std::string output = ThinkOutput(game);
         EXPECT_EQ(output.find("Draw"), std::string::npos) << output;
         EXPECT_EQ(output.find("bestmove 0000"), std::string::npos) << output;
@@ -79,12 +82,12 @@ TEST_F(DriverTest, ThinkAnnouncesAndPlays) {
     protocolMode = mode;
     Board game;
     SetInitial(game);
-    SetLimits(limits, 0, 3, 0, 0, 0);
+    SetDepthLimit(limits, 3);
     std::string output = ThinkOutput(game);
     ASSERT_EQ(game.undo.size(), 1u);
     char text[8];
     std::string played = MoveToText(game.undo.back().mv, text);
-    EXPECT_EQ(played, MoveToText(searcher.bestLine[0], text));
+    EXPECT_EQ(played, MoveToText(thread.bestLine[0], text));
     if (mode == MODE_UCI) {
       EXPECT_EQ(output.rfind("info multipv 1 depth 1 score cp ", 0), 0u) << output;
       EXPECT_TRUE(output.ends_with("\nbestmove " + played + "\n")) << output;
@@ -108,7 +111,7 @@ TEST_F(DriverTest, BookMoveWithoutSearch) {
   book.nodes.clear();
   EXPECT_EQ(output,
             "\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n 0 0 0 0      (e4 100%)\n\nmove e2e4\n\n");
-  EXPECT_EQ(searcher.nodes, 0u);
+  EXPECT_EQ(thread.nodes, 0u);
   EXPECT_EQ(Fen(game), Fen(after));
 }
 
@@ -116,18 +119,20 @@ TEST_F(DriverTest, BookMoveWithoutSearch) {
 // clock holds no more than ten times the hard limit.
 TEST_F(DriverTest, FailedWindowsExtendTheTime) {
   SetClock(limits, 60000);
+  TimeBudget budget = BudgetFor(limits, 0);
   struct Step {
     int hardMs, softMs;
   } steps[] = {{4500, 3000}, {6750, 5250}, {6750, 5250}};
   for (const Step& step : steps) {
-    ExtendTimeAfterFail(limits);
-    EXPECT_EQ(limits.hardMs, step.hardMs);
-    EXPECT_EQ(limits.softMs, step.softMs);
+    ExtendTimeAfterFail(budget);
+    EXPECT_EQ(budget.hardMs, step.hardMs);
+    EXPECT_EQ(budget.softMs, step.softMs);
   }
-  SetLimits(limits, 2500, 0, 0, 2500, 2500);  // "st 2.5": a fixed time per move is never extended
-  ExtendTimeAfterFail(limits);
-  EXPECT_EQ(limits.hardMs, 2500);
-  EXPECT_EQ(limits.softMs, 2500);
+  SetMoveTime(limits, 2500);  // "st 2.5": a fixed time per move is never extended
+  budget = BudgetFor(limits, 0);
+  ExtendTimeAfterFail(budget);
+  EXPECT_EQ(budget.hardMs, 2500);
+  EXPECT_EQ(budget.softMs, 2500);
 
   // In a real search: WAC.011 fails high at depths 1 and 2 and low at depth 4.
   Board game;
@@ -137,8 +142,9 @@ TEST_F(DriverTest, FailedWindowsExtendTheTime) {
   Iterations it = Parse(ThinkOutput(game));
   EXPECT_EQ(it.fails, 3);
   EXPECT_EQ(it.depths, (std::vector<int>{1, 1, 2, 2, 3, 4, 4, 5})) << "a failed window shows the depth before it";
-  EXPECT_EQ(limits.hardMs, 6750);
-  EXPECT_EQ(limits.softMs, 5250);
+  EXPECT_EQ(control.budget.hardMs, 6750);
+  EXPECT_EQ(control.budget.softMs, 5250);
+  EXPECT_EQ(BudgetFor(limits, 0).hardMs, 3000) << "the next search starts from the clock again";
 }
 
 // 32765 at iteration 3 is a mate within reach: no fourth iteration, even without any limit.
@@ -157,15 +163,15 @@ TEST_F(DriverTest, MultiPvReportsSeveralRootMoves) {
   protocolMode = MODE_UCI;
   Board game;
   SetInitial(game);
-  SetLimits(limits, 0, 2, 0, 0, 0);
-  searcher.multiPV = 3;
+  SetDepthLimit(limits, 2);
+  control.options.multiPV = 3;
   std::string output = ThinkOutput(game);
   for (const char* line : {"info multipv 1 depth 2 ", "info multipv 2 depth 2 ", "info multipv 3 depth 2 "})
     EXPECT_NE(output.find(line), std::string::npos) << line;
   EXPECT_EQ(output.find("info multipv 4"), std::string::npos);
   SetFEN(game, "k7/8/8/8/7p/8/r6P/7K w - - 0 1");  // two root moves for three lines
-  searcher.multiPV = 3;
-  Clear(searcher.table);
+  control.options.multiPV = 3;
+  Clear(control.table);
   output = ThinkOutput(game);
   EXPECT_NE(output.find("info multipv 2 depth 2 "), std::string::npos) << output;
   EXPECT_EQ(output.find("info multipv 3 depth 2 "), std::string::npos);
@@ -174,12 +180,14 @@ TEST_F(DriverTest, MultiPvReportsSeveralRootMoves) {
 TEST_F(DriverTest, AnalyzeSearchesEvenAMatedPosition) {
   Board game;
   SetFEN(game, "6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1");
-  SetLimits(limits, 60000, 4, 100, 3000, 1500);
-  Iterations it = Parse(Capture([&] { Analyze(game, limits); }));
+  SetClock(limits, 60000);
+  limits.depthLimit = 4;
+  limits.nodeLimit = 100;
+  Iterations it = Parse(Capture([&] { Analyze(control, game, limits); }));
   ASSERT_EQ(it.depths.size(), 63u) << "no limit acts in analysis";
   EXPECT_EQ(it.depths.back(), 63);
   EXPECT_EQ(it.scores.back(), -MATE_SCORE);
-  EXPECT_EQ(limits.hardMs, 0) << "analysis clears the limits";
+  EXPECT_FALSE(HasLimit(limits)) << "analysis clears the limits";
   EXPECT_TRUE(game.undo.empty());
 }
 
@@ -197,17 +205,17 @@ TEST_F(DriverTest, DeepenReopensTheWindowByItsRule) {
   for (const Case& c : cases) {
     Board game;
     SetFEN(game, "r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1");
-    Clear(searcher.table);
-    BeginSearch(SEARCH_ANALYZE, game, limits);
+    Clear(control.table);
+    BeginSearch(control, SEARCH_ANALYZE, game, limits);
     std::string seen;
-    Deepen(c.rule, [&](const Iteration& it) {
+    Deepen(thread, c.rule, [&](const Iteration& it) {
       if (!seen.empty()) seen += ' ';
       seen += std::to_string(it.depth) + it.marker;
       return it.depth == 5 && it.inWindow;
     });
     EXPECT_EQ(seen, c.iterations) << c.rule;
-    EXPECT_EQ(searcher.nodes, c.nodes) << c.rule;
-    EXPECT_EQ(searcher.iterDepth, 5) << "no sixth iteration begins";
+    EXPECT_EQ(thread.nodes, c.nodes) << c.rule;
+    EXPECT_EQ(thread.iterDepth, 5) << "no sixth iteration begins";
   }
 }
 
@@ -232,16 +240,16 @@ TEST_F(DriverTest, Signature) {
   };
   for (int round = 0; round < 2; round++) {  // the second round catches state leaking between searches
     for (const Case& c : cases) {
-      Clear(searcher.table);
+      Clear(control.table);
       Board game;
       SetFEN(game, c.fen);
-      SetLimits(limits, 0, c.depth, 0, 0, 0);
+      SetDepthLimit(limits, c.depth);
       Iterations it = Parse(ThinkOutput(game));
       char text[8];
       std::string move = game.undo.empty() ? "" : MoveToText(game.undo.back().mv, text);
       int score = it.scores.empty() ? 0 : it.scores.back();
-      EXPECT_TRUE(searcher.nodes == c.nodes && score == c.score && move == c.move)
-          << "{\"" << c.fen << "\", " << c.depth << ", " << searcher.nodes << ", " << score << ", \"" << move << "\"},";
+      EXPECT_TRUE(thread.nodes == c.nodes && score == c.score && move == c.move)
+          << "{\"" << c.fen << "\", " << c.depth << ", " << thread.nodes << ", " << score << ", \"" << move << "\"},";
     }
   }
 }
@@ -251,25 +259,25 @@ TEST_F(DriverTest, Signature) {
 TEST_F(DriverTest, InputHookRunsEvery8192NodesAndMayStop) {
   static std::vector<uint64_t> calls;
   calls.clear();
-  searcher.inputHook = [] {
-    calls.push_back(searcher.nodes);
-    if (calls.size() == 20) searcher.stopRequested = true;
+  control.inputHook = [](SearchThread& t) {
+    calls.push_back(t.nodes);
+    if (calls.size() == 20) RequestStop(t.control);
   };
   Board game;
   SetInitial(game);
-  SetLimits(limits, 0, 0, 0, 0, 0);
+  ClearLimits(limits);
   ThinkOutput(game);
   ASSERT_EQ(calls.size(), 20u);
   for (uint64_t nodes : calls) EXPECT_EQ(nodes % 8192, 0u) << nodes;
   EXPECT_EQ(game.undo.size(), 1u) << "the move found so far is played";
-  EXPECT_LT(searcher.nodes, 21 * 8192u);
+  EXPECT_LT(thread.nodes, 21 * 8192u);
 
   calls.clear();
   SetInitial(game);
-  Capture([&] { Analyze(game, limits); });
+  Capture([&] { Analyze(control, game, limits); });
   EXPECT_EQ(calls.size(), 20u);
-  EXPECT_LT(searcher.iterDepth, MAX_PLY);
-  searcher.inputHook = nullptr;
+  EXPECT_LT(thread.iterDepth, MAX_PLY);
+  control.inputHook = nullptr;
 }
 
 // Twelve queens trading in the capture search: the first iteration takes hours, so each limit (and
@@ -290,10 +298,19 @@ TEST_F(DriverTest, ExplodingFirstIterationEndsByItsLimitWithALegalMove) {
     for (ProtocolMode mode : {MODE_CONSOLE, MODE_UCI}) {
       protocolMode = mode;
       polls = 0;
-      searcher.inputHook = c.stopAtFirstPoll ? +[] { searcher.stopRequested = ++polls == 1; } : nullptr;
+      control.inputHook = c.stopAtFirstPoll ? +[](SearchThread& t) {
+        if (++polls == 1) RequestStop(t.control);
+      }
+                                            : nullptr;
       Board game;
       SetFEN(game, "6rk/6bn/8/QQQQQQQQ/qqqqqqqq/Q6q/NB6/KR6 w - - 0 1");
-      SetLimits(limits, c.hardMs, 0, c.nodeLimit, c.hardMs, c.hardMs);
+      if (c.hardMs != 0) {
+        SetMoveTime(limits, c.hardMs);
+      } else if (c.nodeLimit != 0) {
+        SetNodeLimit(limits, int(c.nodeLimit));
+      } else {
+        ClearLimits(limits);
+      }
       int64_t start = NowMs();
       std::string output = ThinkOutput(game);
       EXPECT_LT(NowMs() - start, 5000) << c.what;
@@ -305,7 +322,7 @@ TEST_F(DriverTest, ExplodingFirstIterationEndsByItsLimitWithALegalMove) {
           << output;
     }
   }
-  searcher.inputHook = nullptr;
+  control.inputHook = nullptr;
 }
 
 }  // namespace

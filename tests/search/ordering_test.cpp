@@ -29,17 +29,17 @@ TEST_F(OrderingTest, ExchangeValues) {
   };
   for (const Case& c : cases) {
     SetPosition(c.fen);
-    Move mv = ParseMove(searcher.board, c.move);
-    EXPECT_EQ(SeeMove(searcher.board, mv), c.value) << c.fen << " " << c.move;
-    EXPECT_EQ(SeeLoses(searcher.board, mv), c.value < 0) << c.fen << " " << c.move;
+    Move mv = ParseMove(thread.board, c.move);
+    EXPECT_EQ(SeeMove(thread.board, mv), c.value) << c.fen << " " << c.move;
+    EXPECT_EQ(SeeLoses(thread.board, mv), c.value < 0) << c.fen << " " << c.move;
   }
   // the shortcut for a victim worth the capturer agrees with the full exchange everywhere
   SetPosition("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1QBPPP/R3KB1R w KQ - 0 9");
   MoveList list;
-  GenCaptures(list, searcher.board);
-  GenChecks(list, searcher.board);
+  GenCaptures(list, thread.board);
+  GenChecks(list, thread.board);
   for (int i = 0; i < list.size; i++)
-    EXPECT_EQ(SeeLoses(searcher.board, list.moves[i].mv), SeeMove(searcher.board, list.moves[i].mv) < 0);
+    EXPECT_EQ(SeeLoses(thread.board, list.moves[i].mv), SeeMove(thread.board, list.moves[i].mv) < 0);
 }
 
 // Captures by victim then attacker, the killers, then the history ratio.
@@ -56,13 +56,13 @@ TEST_F(OrderingTest, ScoreClasses) {
   const Move quietPromotion = EncodeMove(14, 6, PW, 0, QW);
   const Move untried = EncodeMove(63, 62, RW, 0, 0);
   const int ply = 7;
-  searcher.heuristics.killers[ply] = killer;
-  searcher.heuristics.mateKillers[ply] = mateKiller;
-  searcher.heuristics.killers[ply + 1] = killerCapture;  // another ply's killer does not count
-  searcher.heuristics.histTried[BW][34] = 8;
-  searcher.heuristics.histSuccess[BW][34] = 6;
-  searcher.heuristics.histTried[PW][6] = 40000000;
-  searcher.heuristics.histSuccess[PW][6] = 50000000;  // times 100 it would overflow 32 bits
+  thread.heuristics.killers[ply] = killer;
+  thread.heuristics.mateKillers[ply] = mateKiller;
+  thread.heuristics.killers[ply + 1] = killerCapture;  // another ply's killer does not count
+  thread.heuristics.histTried[BW][34] = 8;
+  thread.heuristics.histSuccess[BW][34] = 6;
+  thread.heuristics.histTried[PW][6] = 40000000;
+  thread.heuristics.histSuccess[PW][6] = 50000000;  // times 100 it would overflow 32 bits
 
   struct Case {
     Move mv;
@@ -83,14 +83,14 @@ TEST_F(OrderingTest, ScoreClasses) {
   MoveList full, quiescence;
   for (const Case& c : cases) full.moves[full.size++].mv = c.mv;
   quiescence = full;
-  ScoreMoves(full, hashMove, ply);
-  ScoreQuiescence(quiescence);
+  ScoreMoves(thread.heuristics, full, hashMove, ply);
+  ScoreQuiescence(thread.heuristics, quiescence);
   for (int i = 0; i < full.size; i++) {
     EXPECT_EQ(full.moves[i].score, cases[i].full) << i;
     EXPECT_EQ(quiescence.moves[i].score, cases[i].quiescence) << i;
   }
   // a capture that is the hash move scores as the hash move
-  ScoreMoves(full, queenTakesPawn, ply);
+  ScoreMoves(thread.heuristics, full, queenTakesPawn, ply);
   EXPECT_EQ(full.moves[3].score, SORT_HASH);
   EXPECT_EQ(full.moves[0].score, 0);
 }

@@ -16,20 +16,20 @@ TEST_F(QuiescenceTest, QuietChecksNearTheHorizonOnly) {
   } cases[] = {{0, true}, {1, true}, {2, false}, {5, false}};
   for (const Case& c : cases) {
     SetPosition(BACK_RANK);
-    int stand = Evaluate(searcher.board, -FULL_WINDOW, FULL_WINDOW);
-    int v = Quiescence(-FULL_WINDOW, FULL_WINDOW, 1, c.qdepth);
+    int stand = Evaluate(thread.board, thread.pawns, -FULL_WINDOW, FULL_WINDOW);
+    int v = Quiescence(thread, -FULL_WINDOW, FULL_WINDOW, 1, c.qdepth);
     EXPECT_EQ(v, c.findsMate ? MATE_SCORE - 2 : stand) << c.qdepth;
     if (c.findsMate) {
-      ASSERT_EQ(searcher.pv[1].size(), 1u);
+      ASSERT_EQ(thread.pv[1].size(), 1u);
       char text[8];
-      EXPECT_STREQ(MoveToText(searcher.pv[1][0], text), "d1d8");
+      EXPECT_STREQ(MoveToText(thread.pv[1][0], text), "d1d8");
     }
   }
 }
 
 TEST_F(QuiescenceTest, CheckWithoutEvasionIsMate) {
   SetPosition("6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1");
-  EXPECT_EQ(Quiescence(-FULL_WINDOW, FULL_WINDOW, 3, 4), 3 - MATE_SCORE);
+  EXPECT_EQ(Quiescence(thread, -FULL_WINDOW, FULL_WINDOW, 3, 4), 3 - MATE_SCORE);
 }
 
 // Captures that lose material by exchange are not even made.
@@ -43,9 +43,9 @@ TEST_F(QuiescenceTest, LosingCapturesAreSkipped) {
   };
   for (const Case& c : cases) {
     SetPosition(c.fen);
-    searcher.nodes = 0;
-    Quiescence(-FULL_WINDOW, FULL_WINDOW, 1, 2);
-    EXPECT_EQ(searcher.nodes, c.nodes) << c.fen;
+    thread.nodes = 0;
+    Quiescence(thread, -FULL_WINDOW, FULL_WINDOW, 1, 2);
+    EXPECT_EQ(thread.nodes, c.nodes) << c.fen;
   }
 }
 
@@ -53,12 +53,12 @@ TEST_F(QuiescenceTest, LosingCapturesAreSkipped) {
 // mate can make exceed beta (every child answers at least its alpha).
 TEST_F(QuiescenceTest, Bounds) {
   SetPosition("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1");
-  EXPECT_EQ(Quiescence(-FULL_WINDOW, -500, 1, 2), -500);
-  EXPECT_EQ(searcher.nodes, 1u);
-  EXPECT_EQ(Quiescence(-FULL_WINDOW, 10, 1, 2), 10) << "Qxd5 wins the queen";
+  EXPECT_EQ(Quiescence(thread, -FULL_WINDOW, -500, 1, 2), -500);
+  EXPECT_EQ(thread.nodes, 1u);
+  EXPECT_EQ(Quiescence(thread, -FULL_WINDOW, 10, 1, 2), 10) << "Qxd5 wins the queen";
   SetPosition(BACK_RANK);
-  int stand = Evaluate(searcher.board, -FULL_WINDOW, FULL_WINDOW);
-  EXPECT_EQ(Quiescence(-FULL_WINDOW, stand + 1, 1, 0), MATE_SCORE - 2);
+  int stand = Evaluate(thread.board, thread.pawns, -FULL_WINDOW, FULL_WINDOW);
+  EXPECT_EQ(Quiescence(thread, -FULL_WINDOW, stand + 1, 1, 0), MATE_SCORE - 2);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "board/bitboard.h"
 #include "eval/evaluate.h"
+#include "shell/protocol.h"
+#include "shell/report.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ class SearchEnvironment : public testing::Environment {
     ASSERT_EQ(dup2(fds[0], 0), 0);
     close(fds[0]);            // the write end stays open for the life of the process
     protocolMode = MODE_UCI;  // no size line
-    ASSERT_TRUE(Resize(searcher.table, 1));
+    ASSERT_TRUE(Resize(SearchTest::TestControl().table, 1));
   }
 };
 
@@ -31,25 +33,28 @@ class SearchEnvironment : public testing::Environment {
 
 }  // namespace
 
+SearchControl& SearchTest::TestControl() {
+  static SearchControl control;
+  return control;
+}
+
 void SearchTest::SetUp() {
   protocolMode = MODE_CONSOLE;
-  Searcher& s = searcher;
-  Clear(s.table);
-  s.strengthLimited = false;
-  s.npsLimit = 0;
-  s.multiPV = 1;
-  s.inputHook = nullptr;
-  s.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
-  s.bestLine.clear();
+  Clear(control.table);
+  control.options = SearchOptions{};
+  control.options.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
+  control.inputHook = nullptr;
+  control.reporter = &ProtocolReporter();
+  thread.bestLine.clear();
   limits = SearchLimits{};
-  SetLimits(limits, 0, 0, 0, 0, 0);
-  BeginSearch(SEARCH_IDLE, Board{}, limits);
+  ClearLimits(limits);
+  BeginSearch(control, SEARCH_IDLE, Board{}, limits);
 }
 
 void SearchTest::SetPosition(const char* fen) {
-  ASSERT_TRUE(SetFEN(searcher.board, fen));
-  ReserveSearchLines();
-  searcher.nodes = 0;
+  ASSERT_TRUE(SetFEN(thread.board, fen));
+  ReserveSearchLines(thread);
+  thread.nodes = 0;
 }
 
 Move SearchTest::ParseMove(Board& b, const char* text) {

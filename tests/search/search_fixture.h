@@ -3,21 +3,38 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "console/console.h"
-#include "search/searcher.h"
+#include "search/driver.h"
+#include "search/thread.h"
+#include "shell/protocol.h"
+#include "shell/report.h"
+
+// The entry Probe copies out, if the slot holds the key.
+inline std::optional<HashEntry> Lookup(const TransTable& tt, HashKey key) {
+  HashEntry entry;
+  if (!Probe(tt, key, entry)) return std::nullopt;
+  return entry;
+}
 
 class SearchTest : public testing::Test {
+ public:
+  static SearchControl& TestControl();
+
  protected:
   void SetUp() override;
 
   SearchLimits limits;  // what the shell would hand to the drivers
+  // One control block for the whole test process, as the shell has one; its main thread.
+  SearchControl& control = TestControl();
+  SearchThread& thread = MainThread(control);
 
   // The search board set from FEN, with room reserved as the drivers do, and no nodes counted.
-  static void SetPosition(const char* fen);
+  void SetPosition(const char* fen);
   // Plays moves in coordinate text (or "null") on the search board.
   static void Play(Board& b, const char* moves);
   static Move ParseMove(Board& b, const char* text);

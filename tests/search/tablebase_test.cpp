@@ -22,7 +22,7 @@ using TablebaseTest = SearchTest;
 
 std::string LoadOutput(const std::string& path) {
   testing::internal::CaptureStdout();
-  LoadTablebases(path);
+  SayTablebases(LoadTablebases(path));
   return testing::internal::GetCapturedStdout();
 }
 
@@ -93,7 +93,7 @@ TEST_F(TablebaseTest, DamagedTablesAreLeftOut) {
   folder.Spoil("KRvK.rtbw", 0, 4);  // the header's magic number
   folder.Spoil("KRvK.rtbz", 0, 4);
   testing::internal::CaptureStdout();
-  LoadTablebases(folder.path.string());
+  SayTablebases(LoadTablebases(folder.path.string()));
   std::string output = testing::internal::GetCapturedStdout();
   EXPECT_NE(output.find("Syzygy tablebases: 2 tables found (2 with DTZ), up to 3 pieces\n"), std::string::npos)
       << output;
@@ -105,8 +105,8 @@ TEST_F(TablebaseTest, DamagedTablesAreLeftOut) {
   // and a search with the spoilt table loaded goes on without it
   SetPosition("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1");
   SetDepthLimit(limits, 4);
-  Board game = searcher.board;
-  std::string thinking = Capture([&] { Think(game, limits); });
+  Board game = thread.board;
+  std::string thinking = Capture([&] { Answer(Think(control, game, limits), game); });
   EXPECT_NE(thinking.find("move "), std::string::npos);
   LoadOutput("");
 }
@@ -283,13 +283,13 @@ TEST_F(TablebaseTest, SearchChoosesAmongTheBestMoves) {
   };
   for (const Case& c : cases) {
     SetPosition(fen);
-    searcher.multiPV = c.multiPV;
+    control.options.multiPV = c.multiPV;
     protocolMode = MODE_UCI;
     SetDepthLimit(limits, 6);
     limits.searchMoves.clear();
-    for (const char* move : c.searchMoves) limits.searchMoves.push_back(ParseMove(searcher.board, move));
-    Board game = searcher.board;
-    std::string output = Capture([&] { Think(game, limits); });
+    for (const char* move : c.searchMoves) limits.searchMoves.push_back(ParseMove(thread.board, move));
+    Board game = thread.board;
+    std::string output = Capture([&] { Answer(Think(control, game, limits), game); });
     std::smatch m;
     ASSERT_TRUE(std::regex_search(output, m, std::regex("bestmove (\\S+)"))) << output;
     if (c.move) {
@@ -303,7 +303,7 @@ TEST_F(TablebaseTest, SearchChoosesAmongTheBestMoves) {
       EXPECT_NE(output.find("info multipv 2 depth 6 score cp 0"), std::string::npos) << output;
     }
   }
-  searcher.multiPV = 1;
+  control.options.multiPV = 1;
   limits.searchMoves.clear();
   LoadOutput("");
 }
@@ -314,8 +314,8 @@ TEST_F(TablebaseTest, SearchProbesAfterCaptures) {
   SetPosition("8/8/8/8/3k4/8/2P5/K1R4r w - - 0 1");  // Rxh1 leaves king, rook and pawn against king
   protocolMode = MODE_UCI;
   SetDepthLimit(limits, 5);
-  Board game = searcher.board;
-  std::string output = Capture([&] { Think(game, limits); });
+  Board game = thread.board;
+  std::string output = Capture([&] { Answer(Think(control, game, limits), game); });
   EXPECT_NE(output.find("bestmove c1h1"), std::string::npos) << output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(output, m, std::regex("depth 5 score cp (\\d+) .* tbhits (\\d+)"))) << output;

@@ -15,7 +15,7 @@ TransTable& Scratch() {
 
 std::string ResizeOutput(TransTable& tt, double megabytes, bool& ok) {
   testing::internal::CaptureStdout();
-  ok = Resize(tt, megabytes);
+  ok = ResizeHash(tt, megabytes);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -56,8 +56,8 @@ TEST_F(TransTableTest, RefusedSizeKeepsTheOldTable) {
     EXPECT_NE(report.find("not available, keeping 43690 nodes\n"), std::string::npos) << report;
     EXPECT_EQ(report.find('\n'), report.size() - 1) << "one line";
     EXPECT_EQ(Scratch().count, 43690);
-    ASSERT_NE(Probe(Scratch(), 12345), nullptr);
-    EXPECT_EQ(Probe(Scratch(), 12345)->move, 77u);
+    ASSERT_TRUE(Lookup(Scratch(), 12345));
+    EXPECT_EQ(Lookup(Scratch(), 12345)->move, 77u);
   }
   protocolMode = MODE_UCI;
   EXPECT_EQ(ResizeOutput(Scratch(), 1e9, ok).rfind("info string ", 0), 0u);
@@ -70,7 +70,7 @@ TEST_F(TransTableTest, RefusedSizeAtStartUpFallsBackToOneMegabyte) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(fresh.count, 43690);
   Store(fresh, 99, 5, 1, 0, BOUND_LOWER, 0);
-  EXPECT_NE(Probe(fresh, 99), nullptr);
+  EXPECT_TRUE(Lookup(fresh, 99));
 }
 
 TEST_F(TransTableTest, NanMegabytesGiveOneEntry) {
@@ -151,10 +151,10 @@ TEST_F(TransTableTest, ReplacementRule) {
     Store(Scratch(), 1, 11, c.oldDepth, 100, c.oldBound, 0);
     if (c.newGeneration) NewSearch(Scratch());
     Store(Scratch(), 2, 22, c.newDepth, 200, c.newBound, 0);
-    bool replaced = Probe(Scratch(), 2) != nullptr;
+    bool replaced = Lookup(Scratch(), 2).has_value();
     EXPECT_EQ(replaced, c.replaced) << c.oldBound << "/" << c.oldDepth << " by " << c.newBound << "/" << c.newDepth;
     if (replaced) {
-      const HashEntry& e = *Probe(Scratch(), 2);
+      const HashEntry e = *Lookup(Scratch(), 2);
       EXPECT_EQ(e.move, 22u);
       EXPECT_EQ(e.depth, c.newDepth);
       EXPECT_EQ(e.score, 200);
@@ -164,12 +164,12 @@ TEST_F(TransTableTest, ReplacementRule) {
   // an empty slot takes anything, and the age counts modulo 16
   Clear(Scratch());
   Store(Scratch(), 3, 33, 1, 0, BOUND_UPPER, 0);
-  EXPECT_NE(Probe(Scratch(), 3), nullptr);
+  EXPECT_TRUE(Lookup(Scratch(), 3));
   uint8_t age = Scratch().age;
   for (int i = 0; i < 16; i++) NewSearch(Scratch());
   EXPECT_EQ(Scratch().age, age);
   Store(Scratch(), 4, 44, 0, 0, BOUND_UPPER, 0);
-  EXPECT_EQ(Probe(Scratch(), 4), nullptr) << "same generation again after sixteen searches";
+  EXPECT_FALSE(Lookup(Scratch(), 4)) << "same generation again after sixteen searches";
 }
 
 TEST(TransTableScore, MatesAreStoredRelativeToTheNode) {
@@ -190,11 +190,11 @@ TEST_F(TransTableTest, ProbeNeedsTheFullKey) {
   ResizeOutput(Scratch(), 1, ok);
   HashKey key = 0x0123456789ABCDEFull;
   Store(Scratch(), key, 123, 3, 32760, BOUND_LOWER, 5);
-  ASSERT_NE(Probe(Scratch(), key), nullptr);
-  EXPECT_EQ(Probe(Scratch(), key)->score, 32765);
-  EXPECT_EQ(Probe(Scratch(), key + 43690), nullptr) << "same slot, other key";
+  ASSERT_TRUE(Lookup(Scratch(), key));
+  EXPECT_EQ(Lookup(Scratch(), key)->score, 32765);
+  EXPECT_FALSE(Lookup(Scratch(), key + 43690)) << "same slot, other key";
   Clear(Scratch());
-  EXPECT_EQ(Probe(Scratch(), key), nullptr);
+  EXPECT_FALSE(Lookup(Scratch(), key));
 }
 
 }  // namespace

@@ -83,15 +83,15 @@ TEST_F(CommandsTest, TimeCommandsSetLimits) {
     SetUp();
     Run(c.lines);
     const char* first = *c.lines.begin();
-    EXPECT_EQ(searchLimits.restMs, c.restMs) << first;
-    EXPECT_EQ(searchLimits.depthLimit, c.depthLimit) << first;
+    EXPECT_EQ(Budget().restMs, c.restMs) << first;
+    EXPECT_EQ(Budget().depthLimit, c.depthLimit) << first;
     EXPECT_EQ(searchLimits.nodeLimit, c.nodeLimit) << first;
-    EXPECT_EQ(searchLimits.hardMs, c.hardMs) << first;
-    EXPECT_EQ(searchLimits.softMs, c.softMs) << first;
+    EXPECT_EQ(Budget().hardMs, c.hardMs) << first;
+    EXPECT_EQ(Budget().softMs, c.softMs) << first;
     EXPECT_EQ(searchLimits.incrementMs, c.incrementMs) << first;
   }
   Run({"time 999999999"});  // ten times the value would overflow 32 bits
-  EXPECT_EQ(searchLimits.restMs, INT32_MAX);
+  EXPECT_EQ(Budget().restMs, INT32_MAX);
 }
 
 // Positions set, played and taken back by the xboard commands; none of these lines prints anything.
@@ -161,9 +161,17 @@ TEST_F(CommandsTest, LinesWithControlBytesAreUnknownCommands) {
   }
 }
 
-TEST_F(CommandsTest, QuitEndsWithStatusZero) {
-  EXPECT_EXIT(HandleCommandLine("q"), testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(HandleCommandLine("quit now"), testing::ExitedWithCode(0), "");
+// "quit" ends the loop at once: nothing after it runs, and main returns with status 0.
+TEST_F(CommandsTest, QuitEndsTheLoop) {
+  for (const char* quit : {"q", "quit now"}) {
+    SetUp();
+    pendingCommands = {quit, "ping 7"};
+    testing::internal::CaptureStdout();
+    CommandLoop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n") << quit;
+    EXPECT_TRUE(quitRequested) << quit;
+    EXPECT_EQ(pendingCommands.size(), 1u) << quit;
+  }
 }
 
 // The front end closing standard input ends the program normally, after the queued lines have run;
@@ -176,6 +184,7 @@ TEST_F(CommandsTest, EndOfInputEndsLoopWithStatusZero) {
         pendingCommands.push_back(std::string(10000, 'x'));
         pendingCommands.push_back("ping " + std::string(5000, '1'));
         CommandLoop();
+        std::exit(0);  // as main returns once the loop has
       },
       testing::ExitedWithCode(0), "");
 }

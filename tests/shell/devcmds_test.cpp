@@ -49,7 +49,7 @@ class DevCommandsTest : public ShellTest {
   static std::string PerftFrom(const char* fen, const char* line) {
     SetFEN(gameBoard, fen);
     testing::internal::CaptureStdout();
-    PerftCommand(line, gameBoard, searcher.board, searcher.moveLists);
+    PerftCommand(line, gameBoard);
     return testing::internal::GetCapturedStdout();
   }
 };
@@ -103,7 +103,7 @@ TEST_F(DevCommandsTest, PerftThroughTheTableLeavesTheGameAlone) {
   logFile = stderr;
   Board game;
   SetInitial(game);
-  Perft(game, 2, searcher.board, searcher.moveLists);
+  Perft(game, 2);
   std::exit(0);
 }
 

@@ -128,12 +128,12 @@ TEST_F(OptionsTest, RunningSearchTakesOnlyLiveRows) {
   for (const char* line : lines) EXPECT_TRUE(OptionCommandDuringSearch(line)) << line;
   EXPECT_FALSE(OptionCommandDuringSearch("options"));
   EXPECT_FALSE(OptionCommandDuringSearch("stop"));
-  EXPECT_EQ(searcher.multiPV, 3);
-  EXPECT_EQ(searcher.table.count, 1398101);
+  EXPECT_EQ(searchControl.options.multiPV, 3);
+  EXPECT_EQ(searchControl.table.count, 1398101);
   EXPECT_EQ(std::vector<std::string>(pendingCommands.begin(), pendingCommands.end()),
             std::vector<std::string>(lines + 1, lines + 6));
   EXPECT_EQ(Run({"setoption name Hash value 2"}), "");
-  EXPECT_EQ(searcher.table.count, 87381);
+  EXPECT_EQ(searchControl.table.count, 87381);
 }
 
 // The book is used unless OwnBook is off or the front end analyses; Clear Hash empties the table.
@@ -153,14 +153,15 @@ TEST_F(OptionsTest, BookUseAndClearHash) {
   for (const Case& c : cases) {
     Defaults();
     EXPECT_EQ(Run(c.lines), "");
-    EXPECT_EQ(searcher.useBook, c.useBook) << *c.lines.begin();
+    EXPECT_EQ(searchControl.options.useBook, c.useBook) << *c.lines.begin();
   }
-  Store(searcher.table, 12345, 7, 3, 50, BOUND_EXACT, 0);
-  searcher.heuristics.histTried[2][10] = 9;
-  ASSERT_NE(Probe(searcher.table, 12345), nullptr);
+  Store(searchControl.table, 12345, 7, 3, 50, BOUND_EXACT, 0);
+  MainThread(searchControl).heuristics.histTried[2][10] = 9;
+  HashEntry entry;
+  ASSERT_TRUE(Probe(searchControl.table, 12345, entry));
   EXPECT_EQ(Run({"setoption name clear hash"}), "");
-  EXPECT_EQ(Probe(searcher.table, 12345), nullptr);
-  EXPECT_EQ(searcher.heuristics.histTried[2][10], 0);
+  EXPECT_FALSE(Probe(searchControl.table, 12345, entry));
+  EXPECT_EQ(MainThread(searchControl).heuristics.histTried[2][10], 0);
 }
 
 // xboard's option commands set the same rows, values after "=", buttons by name alone.
@@ -184,10 +185,10 @@ TEST_F(OptionsTest, XboardOptionCommands) {
       {"egtpath gaviota /tmp", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Run({c.line}), c.output) << c.line;
-  EXPECT_EQ(searcher.moveOverheadMs, 80);
-  EXPECT_EQ(searcher.multiPV, 4);
-  EXPECT_FALSE(searcher.useBook);
-  EXPECT_EQ(searcher.table.count, 87381);
+  EXPECT_EQ(searchControl.options.moveOverheadMs, 80);
+  EXPECT_EQ(searchControl.options.multiPV, 4);
+  EXPECT_FALSE(searchControl.options.useBook);
+  EXPECT_EQ(searchControl.table.count, 87381);
 }
 
 // Start-up: the first line of a key counts; an unknown key or a bad value is named in one line and
@@ -195,10 +196,10 @@ TEST_F(OptionsTest, XboardOptionCommands) {
 TEST_F(OptionsTest, SettingsAtStartUp) {
   protocolMode = MODE_UCI;
   EXPECT_EQ(StartWith("HashMB 2\nHashMB 4\nMoveOverhead 70\nOwnBook false\nUCI_LimitStrength true\nWriteLog 0\n"), "");
-  EXPECT_EQ(searcher.table.count, 87381);
-  EXPECT_EQ(searcher.moveOverheadMs, 70);
-  EXPECT_FALSE(searcher.useBook);
-  EXPECT_TRUE(searcher.strengthLimited);
+  EXPECT_EQ(searchControl.table.count, 87381);
+  EXPECT_EQ(searchControl.options.moveOverheadMs, 70);
+  EXPECT_FALSE(searchControl.options.useBook);
+  EXPECT_TRUE(searchControl.options.strengthLimited);
 
   EXPECT_EQ(StartWith("HashMB 99999999\nhashmb 4\nUCI_Elo -99999\nLimitKNPS 0\nMultiPV 3\nMoveOverhead\n"),
             "info string Tarvik.ini line 6: MoveOverhead has no value\n"
@@ -207,10 +208,10 @@ TEST_F(OptionsTest, SettingsAtStartUp) {
             "info string Tarvik.ini line 3: UCI_Elo -99999 is not a whole number from 1200 to 2500; 2500 is used\n"
             "info string Tarvik.ini line 4: LimitKNPS 0 is not a whole number from 1 to 9999; 9999 is used\n"
             "info string Tarvik.ini line 5: unknown key MultiPV\n");
-  EXPECT_EQ(searcher.table.count, 1398101);
-  EXPECT_EQ(searcher.npsLimit, 2000000);
-  EXPECT_FALSE(searcher.strengthLimited);
-  EXPECT_EQ(searcher.moveOverheadMs, MOVE_OVERHEAD_MS);
+  EXPECT_EQ(searchControl.table.count, 1398101);
+  EXPECT_EQ(searchControl.options.npsLimit, 2000000);
+  EXPECT_FALSE(searchControl.options.strengthLimited);
+  EXPECT_EQ(searchControl.options.moveOverheadMs, MOVE_OVERHEAD_MS);
 
   std::string junk;
   for (int i = 0; i < 30; i++) junk += "Junk" + std::to_string(i) + " 1\n";

@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "search/driver.h"
 #include "shell/poll.h"
+#include "shell/report.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -32,10 +33,10 @@ class PollTest : public ShellTest {
 
   // One poll of a search that already has a move to play.
   std::string Poll(SearchMode mode) {
-    searcher.searchMode = mode;
-    searcher.bestLine = {1};
+    searchControl.searchMode = mode;
+    MainThread(searchControl).bestLine = {1};
     testing::internal::CaptureStdout();
-    PollInput();
+    PollInput(MainThread(searchControl));
     return testing::internal::GetCapturedStdout();
   }
 };
@@ -58,7 +59,11 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
       {SEARCH_ANALYZE, "ex", true, {}, ""},
       {SEARCH_ANALYZE, "st", true, {}, ""},
       {SEARCH_ANALYZE, "new", true, {"new", "force", "analyze"}, ""},
-      {SEARCH_ANALYZE, "setboard 4k3/8/8/8/8/8/8/4K3 w - -", true, {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", "analyze"}, ""},
+      {SEARCH_ANALYZE,
+       "setboard 4k3/8/8/8/8/8/8/4K3 w - -",
+       true,
+       {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", "analyze"},
+       ""},
       {SEARCH_ANALYZE, "ping 3", false, {}, "pong 3\n"},
       {SEARCH_ANALYZE, "hint", false, {}, "Hint: b8a8\n"},  // the search's move 1
       {SEARCH_ANALYZE, "undo", true, {"undo", "analyze"}, ""},
@@ -89,11 +94,11 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
       {SEARCH_ANALYZE, "e2e4\x1a", false, {}, ""},
   };
   for (const Case& c : cases) {
-    searcher.stopRequested = false;
+    searchControl.stop = false;
     pendingCommands.clear();
     Send(c.line);
     std::string output = Poll(c.mode);
-    EXPECT_EQ(searcher.stopRequested, c.stop) << c.mode << " " << c.line;
+    EXPECT_EQ(StopRequested(searchControl), c.stop) << c.mode << " " << c.line;
     EXPECT_EQ(Queue(pendingCommands.begin(), pendingCommands.end()), c.queued) << c.mode << " " << c.line;
     if (c.output)
       EXPECT_EQ(output, c.output) << c.mode << " " << c.line;
@@ -113,12 +118,12 @@ TEST_F(PollTest, OnlyMultiPvChangesDuringSearch) {
       {SEARCH_EPDTEST, "setoption name MultiPV value 4", 1},
   };
   for (const Case& c : cases) {
-    searcher.multiPV = 1;
-    searcher.stopRequested = false;
+    searchControl.options.multiPV = 1;
+    searchControl.stop = false;
     Send(c.line);
     EXPECT_EQ(Poll(c.mode), "") << c.line;
-    EXPECT_EQ(searcher.multiPV, c.multiPV) << c.line;
-    EXPECT_FALSE(searcher.stopRequested) << c.line;
+    EXPECT_EQ(searchControl.options.multiPV, c.multiPV) << c.line;
+    EXPECT_FALSE(StopRequested(searchControl)) << c.line;
   }
 }
 
@@ -130,17 +135,17 @@ TEST_F(PollTest, FrontEndCommandsWithdrawTheMove) {
     const char* line;
     bool withdrawn;
   } cases[] = {
-      {MODE_XBOARD, "new", true},   {MODE_XBOARD, "force", true}, {MODE_XBOARD, "result 0-1 {Black mates}", true},
-      {MODE_CONSOLE, "new", true},  {MODE_XBOARD, "?", false},    {MODE_UCI, "new", false},
+      {MODE_XBOARD, "new", true},     {MODE_XBOARD, "force", true}, {MODE_XBOARD, "result 0-1 {Black mates}", true},
+      {MODE_CONSOLE, "new", true},    {MODE_XBOARD, "?", false},    {MODE_UCI, "new", false},
       {MODE_XBOARD, "ping 2", false},
   };
   for (const Case& c : cases) {
     protocolMode = c.mode;
-    searcher.moveWithdrawn = false;
-    searcher.stopRequested = false;
+    searchControl.moveWithdrawn = false;
+    searchControl.stop = false;
     Send(c.line);
     Poll(SEARCH_THINK);
-    EXPECT_EQ(searcher.moveWithdrawn, c.withdrawn) << c.mode << " " << c.line;
+    EXPECT_EQ(searchControl.moveWithdrawn, c.withdrawn) << c.mode << " " << c.line;
   }
 }
 
@@ -149,14 +154,28 @@ TEST_F(PollTest, FrontEndCommandsWithdrawTheMove) {
 // is often followed at once by its next commands.
 TEST_F(PollTest, InputIsReadBeforeAMoveAndWaitsAfterAStop) {
   Send("exit");
-  searcher.searchMode = SEARCH_ANALYZE;
-  searcher.bestLine.clear();
-  PollInput();
-  EXPECT_TRUE(searcher.stopRequested);
+  searchControl.searchMode = SEARCH_ANALYZE;
+  MainThread(searchControl).bestLine.clear();
+  PollInput(MainThread(searchControl));
+  EXPECT_TRUE(StopRequested(searchControl));
   Send("e2e4");
-  PollInput();
+  PollInput(MainThread(searchControl));
   EXPECT_TRUE(pendingCommands.empty());
   EXPECT_TRUE(InputAvailable());
+}
+
+// "quit" stops the search in every mode and leaves the ending to the command loop, which then
+// reads no more.
+TEST_F(PollTest, QuitStopsTheSearchInEveryMode) {
+  for (SearchMode mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
+    quitRequested = false;
+    searchControl.stop = false;
+    Send("q");
+    EXPECT_EQ(Poll(mode), "") << mode;
+    EXPECT_TRUE(quitRequested) << mode;
+    EXPECT_TRUE(StopRequested(searchControl)) << mode;
+    EXPECT_TRUE(pendingCommands.empty()) << mode;
+  }
 }
 
 // When the front end closes the pipe the search ends with its move, in every mode, and polling
@@ -173,11 +192,12 @@ TEST_F(PollTest, EndOfInputStopsTheSearch) {
       {SEARCH_EPDTEST, 0, false, true}, {SEARCH_THINK, 5, false, false}, {SEARCH_EPDTEST, 5, false, false},
   };
   for (const Case& c : cases) {
-    SetLimits(searcher.limits, 0, c.depthLimit, 0, 0, 0);
-    searcher.limits.infinite = c.infinite;
-    searcher.stopRequested = false;
+    ClearLimits(searchControl.limits);
+    searchControl.limits.depthLimit = c.depthLimit;
+    searchControl.limits.infinite = c.infinite;
+    searchControl.stop = false;
     Poll(c.mode);
-    EXPECT_EQ(searcher.stopRequested, c.stops) << c.mode << " depth " << c.depthLimit;
+    EXPECT_EQ(StopRequested(searchControl), c.stops) << c.mode << " depth " << c.depthLimit;
     EXPECT_TRUE(pendingCommands.empty());
   }
 }
@@ -188,25 +208,18 @@ TEST_F(PollTest, EndOfInputEndsARunningSearch) {
   auto search = [](bool analyse) {
     dup2(open("/dev/null", O_WRONLY), 1);
     InitEvaluation();
-    Resize(searcher.table, 1);
-    SetLimits(searchLimits, 0, 0, 0, 0, 0);
+    Resize(searchControl.table, 1);
+    ClearLimits(searchLimits);
     Board game;
     SetInitial(game);
     if (analyse) {
-      Analyze(game, searchLimits);
-      std::exit(searcher.iterDepth < MAX_PLY ? 0 : 1);
+      Analyze(searchControl, game, searchLimits);
+      std::exit(MainThread(searchControl).iterDepth < MAX_PLY ? 0 : 1);
     }
     protocolMode = MODE_UCI;
-    Think(game, searchLimits);
+    Answer(Think(searchControl, game, searchLimits), game);
     std::exit(game.undo.size() == 1 ? 0 : 1);
   };
   EXPECT_EXIT(search(false), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(search(true), testing::ExitedWithCode(0), "");
-}
-
-TEST_F(PollTest, QuitEndsTheProgramInEveryMode) {
-  for (SearchMode mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
-    Send("q");
-    EXPECT_EXIT(Poll(mode), testing::ExitedWithCode(0), "") << mode;
-  }
 }

@@ -8,10 +8,12 @@
 
 #include "board/bitboard.h"
 #include "board/board.h"
-#include "search/searcher.h"
+#include "console/console.h"
+#include "search/thread.h"
 #include "shell/commands.h"
 #include "shell/poll.h"
-#include "console/console.h"
+#include "shell/protocol.h"
+#include "shell/uci.h"
 
 // FEN writes the four position fields only.
 inline constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
@@ -28,13 +30,19 @@ class ShellTest : public testing::Test {
     SetInitial(gameBoard);
     pendingCommands.clear();
     forceMode = false;
-    searcher.inputHook = PollInput;  // as at start-up
-    searcher.bestLine.clear();
-    searcher.multiPV = 1;
+    quitRequested = false;
+    searchControl.inputHook = PollInput;  // as at start-up
+    MainThread(searchControl).bestLine.clear();
+    searchControl.options.multiPV = 1;
+    searchControl.options.threads = 1;
     searchLimits = SearchLimits{};
-    BeginSearch(SEARCH_IDLE, gameBoard, searchLimits);
-    searcher.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
+    BeginSearch(searchControl, SEARCH_IDLE, gameBoard, searchLimits);
+    searchControl.options.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
   }
+
+  // The time a search under the shell's limits would get.
+  static TimeBudget Budget() { return BudgetFor(searchLimits, searchControl.options.moveOverheadMs); }
+  static void Go(const char* line) { searchLimits = ReadGoParameters(line, gameBoard, searchLimits); }
 
   // Runs the lines through the command loop's handler and returns everything printed.
   static std::string Run(std::initializer_list<const char*> lines) {

@@ -87,18 +87,18 @@ TEST_F(UciTest, SetOptionWordRules) {
   for (const Case& c : cases) {
     SetUp();
     protocolMode = MODE_UCI;
-    searcher.strengthLimited = false;
-    searcher.npsLimit = 7;
+    searchControl.options.strengthLimited = false;
+    searchControl.options.npsLimit = 7;
     EXPECT_EQ(Run({c.line}), c.output) << c.line;
-    EXPECT_EQ(searcher.multiPV, c.multiPV) << c.line;
-    EXPECT_EQ(searcher.strengthLimited, c.strengthLimited) << c.line;
-    EXPECT_EQ(searcher.npsLimit, c.npsLimit) << c.line;
+    EXPECT_EQ(searchControl.options.multiPV, c.multiPV) << c.line;
+    EXPECT_EQ(searchControl.options.strengthLimited, c.strengthLimited) << c.line;
+    EXPECT_EQ(searchControl.options.npsLimit, c.npsLimit) << c.line;
     Run({"setoption name UCI_Elo value 2500"});
   }
   for (const char* off : {"false", "0", "False"}) {
-    searcher.strengthLimited = true;
+    searchControl.options.strengthLimited = true;
     Run({(std::string("setoption name UCI_LimitStrength value ") + off).c_str()});
-    EXPECT_FALSE(searcher.strengthLimited) << off;
+    EXPECT_FALSE(searchControl.options.strengthLimited) << off;
   }
 }
 
@@ -121,21 +121,21 @@ TEST_F(UciTest, MoveOverheadOption) {
   };
   for (const Case& c : cases) {
     protocolMode = MODE_UCI;
-    searcher.moveOverheadMs = 7;
+    searchControl.options.moveOverheadMs = 7;
     EXPECT_EQ(Run({c.line}), c.output) << c.line;
-    EXPECT_EQ(searcher.moveOverheadMs, c.overheadMs) << c.line;
+    EXPECT_EQ(searchControl.options.moveOverheadMs, c.overheadMs) << c.line;
   }
-  searcher.moveOverheadMs = MOVE_OVERHEAD_MS;
+  searchControl.options.moveOverheadMs = MOVE_OVERHEAD_MS;
 }
 
 TEST_F(UciTest, HashResizesSilentlyInUciMode) {
   protocolMode = MODE_UCI;
   EXPECT_EQ(Run({"setoption name Hash value 1"}), "");
-  EXPECT_EQ(searcher.table.count, 43690);
+  EXPECT_EQ(searchControl.table.count, 43690);
   for (const char* bad : {"0", "-5", "1e308", "nan", "99999999", "1025", "junk"}) {
     EXPECT_EQ(Run({(std::string("setoption name Hash value ") + bad).c_str()}),
               std::string("info string Hash: ") + bad + " is not a whole number from 1 to 1024; Hash stays 1\n");
-    EXPECT_EQ(searcher.table.count, 43690) << bad;
+    EXPECT_EQ(searchControl.table.count, 43690) << bad;
   }
 }
 
@@ -242,12 +242,12 @@ TEST_F(UciTest, GoParametersSetLimits) {
     SetUp();
     SetFEN(gameBoard, c.fen);
     searchLimits.incrementMs = c.incrementBefore;
-    ReadGoParameters(c.line);
-    EXPECT_EQ(searchLimits.restMs, c.restMs) << c.line;
-    EXPECT_EQ(searchLimits.depthLimit, c.depthLimit) << c.line;
+    Go(c.line);
+    EXPECT_EQ(Budget().restMs, c.restMs) << c.line;
+    EXPECT_EQ(Budget().depthLimit, c.depthLimit) << c.line;
     EXPECT_EQ(searchLimits.nodeLimit, c.nodeLimit) << c.line;
-    EXPECT_EQ(searchLimits.hardMs, c.hardMs) << c.line;
-    EXPECT_EQ(searchLimits.softMs, c.softMs) << c.line;
+    EXPECT_EQ(Budget().hardMs, c.hardMs) << c.line;
+    EXPECT_EQ(Budget().softMs, c.softMs) << c.line;
     EXPECT_EQ(searchLimits.incrementMs, c.incrementMs) << c.line;
   }
 }
@@ -269,7 +269,7 @@ TEST_F(UciTest, GoWordsForTheSearchItself) {
   };
   for (const Case& c : cases) {
     SetUp();
-    ReadGoParameters(c.line);
+    Go(c.line);
     EXPECT_EQ(searchLimits.infinite, c.infinite) << c.line;
     EXPECT_EQ(searchLimits.mateMoves, c.mateMoves) << c.line;
     std::vector<Move> expected;
@@ -277,8 +277,8 @@ TEST_F(UciTest, GoWordsForTheSearchItself) {
     EXPECT_EQ(searchLimits.searchMoves, expected) << c.line;
   }
   // A time word replaces all of it.
-  ReadGoParameters("go infinite mate 9 searchmoves a2a3");
-  ReadGoParameters("go wtime 1000");
+  Go("go infinite mate 9 searchmoves a2a3");
+  Go("go wtime 1000");
   EXPECT_FALSE(searchLimits.infinite);
   EXPECT_EQ(searchLimits.mateMoves, 0);
   EXPECT_TRUE(searchLimits.searchMoves.empty());

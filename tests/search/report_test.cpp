@@ -4,15 +4,15 @@
 #include <sstream>
 #include <vector>
 
-#include "search/output.h"
 #include "search_fixture.h"
+#include "shell/report.h"
 
 namespace {
 
 class OutputTest : public SearchTest {
  protected:
-  static void SetLine(std::vector<Move>& line, const char* moves) {
-    Board b = searcher.board;
+  void SetLine(std::vector<Move>& line, const char* moves) {
+    Board b = thread.board;
     line.clear();
     std::istringstream words(moves);
     std::string word;
@@ -50,12 +50,12 @@ TEST_F(OutputTest, ConsoleLine) {
   };
   for (const Case& c : cases) {
     SetPosition(c.fen);
-    SetLine(searcher.bestLine, c.line);
-    searcher.nodes = c.nodes;
-    searcher.startClock = NowMs() - c.elapsedMs;
+    SetLine(thread.bestLine, c.line);
+    thread.nodes = c.nodes;
+    control.startClock = NowMs() - c.elapsedMs;
     char before[128], after[128];
-    FEN(searcher.board, before);
-    std::string printed = Capture([&] { PrintThinking(c.depth, c.score, c.marker); });
+    FEN(thread.board, before);
+    std::string printed = Capture([&] { PrintThinking(thread, c.depth, c.score, c.marker); });
     // The centiseconds (columns 15 to 21) may run on while a loaded machine stalls the test.
     ASSERT_GE(printed.size(), 22u) << printed;
     int centis = std::atoi(printed.substr(15, 7).c_str());
@@ -63,8 +63,8 @@ TEST_F(OutputTest, ConsoleLine) {
     EXPECT_LE(centis, c.elapsedMs / 10 + 50) << printed;
     printed.replace(15, 7, std::string(c.expected).substr(15, 7));
     EXPECT_EQ(printed, c.expected);
-    EXPECT_STREQ(FEN(searcher.board, after), before) << "the line is taken back";
-    EXPECT_EQ(searcher.board.undo.size(), 0u);
+    EXPECT_STREQ(FEN(thread.board, after), before) << "the line is taken back";
+    EXPECT_EQ(thread.board.undo.size(), 0u);
   }
 }
 
@@ -75,16 +75,15 @@ class UciOutputTest : public OutputTest {
     OutputTest::SetUp();
     protocolMode = MODE_UCI;
     SetPosition(INITIAL_FEN);
-    for (RootLine& root : searcher.rootLines) {
+    for (RootLine& root : thread.rootLines) {
       root.line.clear();
       root.score = -FULL_WINDOW;
-      root.printed = true;  // the printing must reset these
     }
   }
 
-  static void Root(int index, const char* moves, int score) {
-    SetLine(searcher.rootLines[index].line, moves);
-    searcher.rootLines[index].score = score;
+  void Root(int index, const char* moves, int score) {
+    SetLine(thread.rootLines[index].line, moves);
+    thread.rootLines[index].score = score;
   }
 
   // %T stands for the elapsed time printed, %N for the nps that goes with it.
@@ -102,8 +101,8 @@ TEST_F(UciOutputTest, BestLinesFirst) {
   Root(0, "e2e4 e7e5 g1f3", 27);
   Root(1, "d2d4 d7d5", 40);
   Root(2, "g1f3", 27);
-  searcher.nodes = 180024;
-  searcher.startClock = NowMs() - 310;
+  thread.nodes = 180024;
+  control.startClock = NowMs() - 310;
   struct Case {
     int multiPV;
     const char* expected;
@@ -123,8 +122,8 @@ TEST_F(UciOutputTest, BestLinesFirst) {
        "info time %T nodes 180024 nps %N\n"},
   };
   for (const Case& c : cases) {
-    searcher.multiPV = c.multiPV;
-    std::string printed = Capture([] { PrintThinking(6, 99, "!"); });
+    control.options.multiPV = c.multiPV;
+    std::string printed = Capture([&] { PrintThinking(thread, 6, 99, "!"); });
     EXPECT_EQ(printed, Expect(c.expected, printed, 180024)) << c.multiPV;
   }
 }
@@ -135,10 +134,10 @@ TEST_F(UciOutputTest, WhichLinesCount) {
   Root(0, "e2e4", -FULL_WINDOW);
   Root(1, "d2d4", 5);
   Root(3, "g1f3", 900);
-  searcher.nodes = 10;
-  searcher.startClock = NowMs() - 100;
-  searcher.multiPV = INT_MAX;
-  std::string printed = Capture([] { PrintThinking(2, 0, ""); });
+  thread.nodes = 10;
+  control.startClock = NowMs() - 100;
+  control.options.multiPV = INT_MAX;
+  std::string printed = Capture([&] { PrintThinking(thread, 2, 0, ""); });
   EXPECT_EQ(printed, Expect("info multipv 1 depth 2 score cp 5 time %T nodes 10 nps %N pv d2d4 \n"
                             "info time %T nodes 10 nps %N\n",
                             printed, 10));
@@ -152,16 +151,16 @@ TEST_F(UciOutputTest, ScoresAndClock) {
                {-32766, " mate -1"}, {-32718, " cp -32718"}, {-32719, " mate -24"}, {0, " cp 0"}};
   for (const Case& c : cases) {
     Root(0, "e2e4", c.score);
-    searcher.nodes = 5;
-    searcher.startClock = NowMs() + 100000;  // no time has passed yet: no rate, no summary line
-    std::string printed = Capture([] { PrintThinking(1, 0, ""); });
+    thread.nodes = 5;
+    control.startClock = NowMs() + 100000;  // no time has passed yet: no rate, no summary line
+    std::string printed = Capture([&] { PrintThinking(thread, 1, 0, ""); });
     EXPECT_EQ(printed,
               Expect(std::string("info multipv 1 depth 1 score") + c.text + " time %T nodes 5 pv e2e4 \n", printed, 5));
   }
 }
 
 TEST_F(UciOutputTest, CurrentMove) {
-  Move mv = ParseMove(searcher.board, "e2e4");
+  Move mv = ParseMove(thread.board, "e2e4");
   EXPECT_EQ(Capture([&] { PrintCurrMove(mv, 1); }), "info currmove e2e4 currmovenumber 1\n");
 }
 

@@ -1,0 +1,76 @@
+// What a front end asks of a search, the time budget derived from it, and the rule that stops on them.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "board/board.h"
+
+// Time a running clock keeps back for the front end's and the machine's latency, per move.
+constexpr int MOVE_OVERHEAD_MS = 30;
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
+constexpr int RESERVE_MOVES = 10;  // moves whose overhead a clock keeps back
+
+enum TimeRule : int32_t {
+  TIME_NONE,        // no time limit
+  TIME_CLOCK,       // timeMs is the time left on the engine's clock
+  TIME_PER_MOVE,    // timeMs for this move, as "st" and "movetime" give it
+  TIME_PER_SEARCH,  // timeMs for a search without a clock behind it (the EPD test, the default)
+};
+
+// Only what the front end asked; 0 means no limit. The shell keeps one and hands it to every search.
+struct SearchLimits {
+  TimeRule timeRule = TIME_PER_SEARCH;
+  int32_t timeMs = 2000;
+  int32_t movesToGo = 0;  // with a clock; 0 is sudden death
+  int32_t incrementMs = 0;
+  int32_t depthLimit = 0;
+  uint64_t nodeLimit = 0;
+  bool infinite = false;          // the answer waits for the front end's stop
+  int32_t mateMoves = 0;          // stop once a mate in at most this many moves is found
+  std::vector<Move> searchMoves;  // the root moves to search; empty for all
+};
+
+// Derived when a search begins. restMs: the clock or the move time, 0 without one.
+struct TimeBudget {
+  int32_t restMs = 0;
+  int32_t hardMs = 0;  // a running iteration stops here; 0: never
+  int32_t softMs = 0;  // no new iteration after this; 0: never
+  int32_t depthLimit = 0;
+};
+
+// Every time command replaces all the limits (and what only a UCI go line sets: infinite,
+// mateMoves, searchMoves); the increment stays.
+void ClearLimits(SearchLimits& limits);
+// One limit alone, as a time command gives it. Zero or less asks for the least search there is,
+// one iteration of depth 1, never for an endless one.
+void SetMoveTime(SearchLimits& limits, int ms);
+void SetSearchTime(SearchLimits& limits, int ms);
+void SetDepthLimit(SearchLimits& limits, int depth);
+void SetNodeLimit(SearchLimits& limits, int nodes);
+// movesToGo 0: sudden death.
+void SetClock(SearchLimits& limits, int timeLeftMs, int movesToGo = 0);
+// Whether anything but the front end ends the search (a time, node, depth or mate limit).
+bool HasLimit(const SearchLimits& limits);
+
+TimeBudget BudgetFor(const SearchLimits& limits, int moveOverheadMs);
+// A failed aspiration window under a clock with time to spare buys half the hard time again.
+void ExtendTimeAfterFail(TimeBudget& budget);
+// Before the first iteration has left a move to play, the limits stop it only past these floors:
+// an ordinary position finishes its first iteration far below both, so it keeps its depth-1 move
+// even under a nearly spent clock, while one whose capture search explodes (a dozen queens) still
+// answers in time.
+constexpr int64_t FIRST_ITERATION_MS = 10;
+constexpr uint64_t FIRST_ITERATION_NODES = 100000;
+
+// The hard time or the node budget is spent; firstIteration: no iteration has ended yet.
+inline bool LimitReached(const SearchLimits& limits, const TimeBudget& budget, uint64_t nodes, int64_t elapsedMs,
+                         bool firstIteration) {
+  int64_t hardMs = firstIteration && budget.hardMs < FIRST_ITERATION_MS ? FIRST_ITERATION_MS : budget.hardMs;
+  uint64_t nodeLimit =
+      firstIteration && limits.nodeLimit < FIRST_ITERATION_NODES ? FIRST_ITERATION_NODES : limits.nodeLimit;
+  return (budget.hardMs != 0 && elapsedMs >= hardMs) || (limits.nodeLimit != 0 && nodes >= nodeLimit);
+}
+// After an iteration inside its window: the soft time or the depth limit ends the search.
+inline bool IterationsDone(const TimeBudget& budget, int depth, int64_t elapsedMs) {
+  return (budget.softMs != 0 && elapsedMs >= budget.softMs) || (budget.depthLimit != 0 && depth >= budget.depthLimit);
+}

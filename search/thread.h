@@ -1,0 +1,149 @@
+// The state of a search: the options, the control block all its threads share, and one state per thread.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/movegen.h"
+#include "eval/pawns.h"
+#include "search/limits.h"
+#include "search/tablebase.h"
+#include "search/transtable.h"
+
+constexpr int ROOT_LINES = 128;
+constexpr int THROTTLE_STEP_MS = 10;  // the strength throttle looks at the input this often
+constexpr int MAX_THREADS = 128;
+
+enum SearchMode : int32_t { SEARCH_IDLE = 0, SEARCH_ANALYZE = 1, SEARCH_THINK = 2, SEARCH_EPDTEST = 3 };
+
+// What the user chose; kept from search to search.
+struct SearchOptions {
+  int32_t multiPV = 1;
+  bool strengthLimited = false;
+  int32_t npsLimit = 0;
+  int32_t aspirationWidth = 100;
+  int32_t moveOverheadMs = MOVE_OVERHEAD_MS;
+  int32_t threads = 1;
+  bool searchDeadPositions = false;  // a position without mating material is searched all the same
+  bool useBook = true;               // Think plays a book move where it has one
+  TablebaseOptions tablebases;
+};
+
+// What the search learns about quiet moves; every search starts with them empty.
+struct Heuristics {
+  int32_t histTried[14][64] = {};
+  int32_t histSuccess[14][64] = {};
+  Move killers[MAX_PLY] = {};
+  Move mateKillers[MAX_PLY] = {};
+};
+
+struct RootLine {
+  std::vector<Move> line;
+  int32_t score = 0;
+  int32_t rank = 0;  // the move's tablebase rank: lines of a better rank are shown first
+};
+
+struct SearchControl;
+
+// Everything one thread changes while it searches; no other thread reads it but the counters.
+struct SearchThread {
+  SearchControl& control;
+  int index;  // 0 is the main thread: it alone reads input, reports and decides the move
+  Board board;
+  Heuristics heuristics;
+  PawnTable pawns;
+  uint64_t nodes = 0;
+  std::atomic<uint64_t> sharedNodes{0};  // nodes, published every so often for the main thread's total
+  std::atomic<uint64_t> tbHits{0};       // written by this thread only, read for the reports
+  int32_t iterDepth = 0;
+  Move rootMove = 0;  // the root move being searched, and its number among the legal ones
+  int32_t rootMoveNumber = 0;
+  std::vector<Move> bestLine;  // its first move is the move to play
+  MoveList moveLists[MAX_PLY];
+  std::vector<Move> pv[MAX_PLY + 1];
+  RootLine rootLines[ROOT_LINES];
+
+  SearchThread(SearchControl& c, int i) : control(c), index(i) {}
+};
+
+// How the search tells what it is doing; the shell installs one. The main thread alone calls it.
+class SearchReporter {
+ public:
+  virtual ~SearchReporter() = default;
+  virtual void Started(const SearchThread&) {}  // the position is about to be searched
+  virtual void BookMove(const SearchThread&, const std::string&) {}
+  // depth and score as the driver shows them; marker "" inside the window, "!" fail high, "?" fail low
+  virtual void Iteration(SearchThread&, int, int, const char*) {}
+  virtual void CurrentMove(const SearchThread&, Move, int) {}
+};
+
+// Shared by all threads of a search, and kept from one search to the next.
+struct SearchControl {
+  TransTable table;
+  SearchOptions options;
+  SearchReporter* reporter = nullptr;                  // nullptr: nothing is reported
+  void (*inputHook)(SearchThread&) = nullptr;          // looks at the input every 8192 nodes of the main thread
+  std::vector<std::unique_ptr<SearchThread>> threads;  // [0] the main thread, the rest its helpers
+  std::vector<std::thread> workers;                    // the running helpers
+
+  // Set by BeginSearch for each search.
+  SearchMode searchMode = SEARCH_IDLE;
+  SearchLimits limits;
+  TimeBudget budget;
+  int64_t startClock = 0;  // NowMs() when the driver started
+  int tbLimit = 0;         // the search probes positions of at most this many pieces; 0: never
+  // A root in the tables: every root move's rank, and the best rank among the moves to search.
+  RootRanking rootRanking;
+  int topRank = 0;
+  std::atomic<bool> stop{false};
+  bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
+
+  SearchControl();
+  ~SearchControl();
+  SearchControl(const SearchControl&) = delete;
+  SearchControl& operator=(const SearchControl&) = delete;
+};
+
+inline SearchThread& MainThread(SearchControl& c) { return *c.threads[0]; }
+inline bool StopRequested(const SearchControl& c) { return c.stop.load(std::memory_order_relaxed); }
+inline void RequestStop(SearchControl& c) { c.stop.store(true, std::memory_order_relaxed); }
+int64_t ElapsedMs(const SearchControl& c);
+// The nodes of all threads: exact for the caller, as last published for the others.
+uint64_t TotalNodes(const SearchThread& self);
+constexpr uint64_t PUBLISH_NODES = 1023;  // a thread publishes its count when its low bits are 0
+
+void SetStrengthElo(SearchOptions& options, int elo);
+void SetKnps(SearchOptions& options, int knps);
+void SetMoveOverhead(SearchOptions& options, int ms);             // held within 0..MAX_MOVE_OVERHEAD_MS
+void SetThreads(SearchOptions& options, int threads);             // held within 1..MAX_THREADS; the next search uses it
+void SetTablebaseProbeDepth(SearchOptions& options, int depth);   // held within 1..MAX_PLY
+void SetTablebaseProbeLimit(SearchOptions& options, int pieces);  // held within 0..TABLEBASE_MAX_PIECES
+uint64_t TotalTbHits(const SearchControl& c);
+// A root move's tablebase rank; every move ranks the same when the tables do not hold the root.
+int RootRank(const SearchControl& c, Move mv);
+
+// Sleeps until the elapsed time catches up with the nodes of all threads at npsLimit, never past
+// hardMs while a clock runs; the main thread calls the input hook while it sleeps.
+void ThrottleStrength(SearchThread& t);
+// A fresh search of board under limits: empty heuristics, no nodes, the clock started, the time
+// budget derived. The table and the main thread's bestLine are the driver's to keep or clear.
+void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const SearchLimits& limits);
+// A thread's state as BeginSearch leaves it: its own copy of the root position and fresh counters.
+void ResetThread(SearchThread& t, const Board& board);
+// Gives the lines and the search board room for a whole tree, so the search itself never allocates.
+void ReserveSearchLines(SearchThread& t);
+// line = mv followed by tail; the capacity reserved above keeps it from allocating.
+inline void SetLine(std::vector<Move>& line, Move mv, const std::vector<Move>& tail) {
+  line.assign(1, mv);
+  line.insert(line.end(), tail.begin(), tail.end());
+}
+// Hours of analysis would overflow the history counters; halving both tables then keeps their ratios.
+constexpr int32_t HISTORY_LIMIT = 1 << 30;
+void HalveHistory(Heuristics& h);
+inline void AddHistory(Heuristics& h, int32_t& counter, int amount) {
+  counter += amount;
+  if (counter > HISTORY_LIMIT || counter < -HISTORY_LIMIT) HalveHistory(h);
+}

@@ -1,0 +1,15 @@
+#include "shell/protocol.h"
+
+ProtocolMode protocolMode = MODE_CONSOLE;
+
+LineRead ReadCommandLine(std::string& line) {
+  LineRead read = ReadInputLine(line);
+  if (read != LINE_TOO_LONG) return read;
+  if (protocolMode == MODE_UCI)
+    OutF("info string input line longer than %d characters, ignored\n", MAX_LINE_LENGTH);
+  else if (protocolMode == MODE_XBOARD)
+    OutF("Error (line longer than %d characters): ignored\n", MAX_LINE_LENGTH);
+  else
+    OutF("Input line longer than %d characters, ignored\n", MAX_LINE_LENGTH);
+  return read;
+}

@@ -1,0 +1,186 @@
+#include "shell/report.h"
+
+#include "board/notation.h"
+#include "console/console.h"
+#include "shell/protocol.h"
+
+namespace {
+
+void PrintUciScore(int score) {
+  if (score >= MATE_BOUND) {
+    OutF(" mate %d", (MATE_SCORE - score) / 2 + 1);
+  } else if (score <= -MATE_BOUND) {
+    OutF(" mate -%d", (score + MATE_SCORE) / 2);
+  } else {
+    OutF(" cp %d", score);
+  }
+}
+
+// The unprinted root line with the best score, the first among equals; the lines of this
+// iteration fill the table from the front, so the first empty one ends the scan.
+const RootLine* BestUnprinted(const SearchThread& t, const bool* printed) {
+  const RootLine* pick = nullptr;
+  for (const RootLine& root : t.rootLines) {
+    if (printed[&root - t.rootLines]) continue;
+    if (root.line.empty()) break;
+    if (root.score <= -FULL_WINDOW) continue;
+    if (pick == nullptr || root.rank > pick->rank || (root.rank == pick->rank && root.score > pick->score))
+      pick = &root;
+  }
+  return pick;
+}
+
+// At a root the tables hold, a move's result is what they say, unless the search sees a mate.
+int ShownScore(const SearchControl& c, Move mv, int score) {
+  if (score >= MATE_BOUND || score <= -MATE_BOUND) return score;
+  for (const RankedMove& ranked : c.rootRanking.moves)
+    if (ranked.mv == mv) return ranked.score;
+  return score;
+}
+
+// Only with tables loaded, so that the lines keep their form without them.
+void PrintTbHits(const SearchControl& c) {
+  if (TablebaseLargest() > 0) OutF(" tbhits %llu", (unsigned long long)TotalTbHits(c));
+}
+
+void PrintInfoLines(const SearchThread& t, int depth) {
+  const SearchControl& c = t.control;
+  int64_t elapsed = ElapsedMs(c);
+  unsigned long long nodes = TotalNodes(t);
+  bool printed[ROOT_LINES] = {};
+  for (int i = 1; i <= c.options.multiPV; i++) {
+    const RootLine* root = BestUnprinted(t, printed);
+    if (root == nullptr) break;  // no later i can find one either, however large multiPV is
+    printed[root - t.rootLines] = true;
+    OutF("info multipv %d depth %d score", i, depth);
+    PrintUciScore(ShownScore(c, root->line[0], root->score));
+    OutF(" time %lld nodes %llu", (long long)elapsed, nodes);
+    if (elapsed > 0) OutF(" nps %llu", nodes / (unsigned long long)elapsed * 1000);
+    PrintTbHits(c);
+    Out(" pv ");
+    for (Move mv : root->line) {
+      char text[8];
+      OutF("%s ", MoveToText(mv, text));
+    }
+    Out("\n");
+  }
+  if (elapsed >= 1) {
+    OutF("info time %lld nodes %llu nps %llu", (long long)elapsed, nodes, nodes / (unsigned long long)elapsed * 1000);
+    PrintTbHits(c);
+    Out("\n");
+  }
+}
+
+// The best line in SAN, played out on the search board (the root position) and taken back.
+void PrintConsoleLine(const SearchThread& t, int depth, int score, const char* marker) {
+  Board b = t.board;
+  OutF(" %2d %9d  %7d  %12llu  ", depth, score, int(ElapsedMs(t.control) / 10), (unsigned long long)TotalNodes(t));
+  int moveNo = b.ply / 2 + 1;
+  for (int i = 0; i < int(t.bestLine.size()); i++) {
+    Move mv = t.bestLine[i];
+    if (b.side == WHITE) {
+      OutF("%d. ", moveNo++);
+    } else if (i == 0) {
+      OutF("%d. ... ", moveNo++);
+    }
+    char san[16];
+    Out(MoveToSAN(mv, b, san));
+    if (!MakeMove(b, mv)) break;
+    if (InCheck(b)) {
+      if (score + i == MATE_SCORE - 1 || score - i == 1 - MATE_SCORE) {  // the mate the score announces
+        OutF("# {%c", score > 0 ? '+' : '-');
+        OutF("Mate in %d}", i / 2 + 1);
+      } else {
+        Out("+");
+      }
+    }
+    if (i == 0) Out(marker);
+    Out(" ");
+  }
+  Out("\n");
+}
+
+class Reporter : public SearchReporter {
+ public:
+  void Started(const SearchThread& t) override {
+    if (protocolMode == MODE_UCI) return;
+    char fen[128];
+    OutF("\n%s\n\n", FEN(t.board, fen));
+  }
+  void BookMove(const SearchThread&, const std::string& listing) override {
+    if (protocolMode != MODE_UCI) OutF(" 0 0 0 0      (%s)\n", listing.c_str());
+  }
+  void Iteration(SearchThread& t, int depth, int score, const char* marker) override {
+    PrintThinking(t, depth, score, marker);
+  }
+  void CurrentMove(const SearchThread&, Move mv, int number) override {
+    if (protocolMode == MODE_UCI) PrintCurrMove(mv, number);
+  }
+};
+
+}  // namespace
+
+SearchReporter& ProtocolReporter() {
+  static Reporter reporter;
+  return reporter;
+}
+
+void PrintThinking(const SearchThread& t, int depth, int score, const char* marker) {
+  if (protocolMode == MODE_UCI) {
+    PrintInfoLines(t, depth);
+  } else {
+    PrintConsoleLine(t, depth, t.bestLine.empty() ? score : ShownScore(t.control, t.bestLine[0], score), marker);
+  }
+}
+
+void PrintCurrMove(Move mv, int number) {
+  char text[8];
+  OutF("info currmove %s currmovenumber %d\n", MoveToText(mv, text), number);
+}
+
+void Answer(const SearchResult& result, Board& game) {
+  switch (result.gameOver) {
+    case GAME_MATED:
+      Out(game.side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+      break;
+    case GAME_STALEMATE:
+      Out("1/2-1/2 {Draw: stalemate}\n");
+      break;
+    case GAME_DEAD:
+      Out("1/2-1/2 {Draw: material}\n");
+      break;
+    case GAME_NOT_OVER:
+      break;
+  }
+  char text[8];
+  if (result.best == 0) {
+    if (protocolMode == MODE_UCI) Out("\nbestmove 0000\n");
+    return;
+  }
+  if (protocolMode == MODE_UCI) {
+    OutF("\nbestmove %s\n", MoveToText(result.best, text));
+  } else {
+    Highlight(true);
+    OutF("\nmove %s\n\n", MoveToText(result.best, text));
+    Highlight(false);
+  }
+  MakeMove(game, result.best);
+}
+
+void SayTablebases(const std::string& text) {
+  const char* prefix = protocolMode == MODE_UCI ? "info string " : protocolMode == MODE_XBOARD ? "telluser " : "";
+  OutF("%sSyzygy tablebases: %s\n", prefix, text.c_str());
+}
+
+bool ResizeHash(TransTable& table, double megabytes) {
+  if (Resize(table, megabytes)) {
+    if (protocolMode != MODE_UCI) {
+      OutF("main hash: %8ld nodes = ", long(table.count));
+      OutF("%lf MB\n", double(table.count) * 24 / 1048576.0);
+    }
+    return true;
+  }
+  OutF("%smain hash: %lf MB not available, keeping %ld nodes\n", protocolMode == MODE_UCI ? "info string " : "",
+       megabytes, long(table.count));
+  return false;
+}

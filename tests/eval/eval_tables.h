@@ -1,0 +1,5 @@
+// One pawn table for the eval tests, as a search thread has one.
+#pragma once
+#include "eval/pawns.h"
+
+PawnTable& TestPawns();
