@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "search/thread.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -48,11 +49,19 @@ void __wrap__Z7SleepMsi(int ms) {
   if (ms > 0) now += ms;
 }
 
-// Every node of the full-width search passes here (the capture search's calls stay inside its own
-// file, so an exploding capture search still needs the limits and the input to end it).
+// Every node of the full-width search passes here; the capture search's own calls stay inside its
+// file, but its nodes evaluate (below).
 void __real__Z10NodeChecksR12SearchThread(SearchThread& t);
 void __wrap__Z10NodeChecksR12SearchThread(SearchThread& t) {
   __real__Z10NodeChecksR12SearchThread(t);
   if (TotalNodes(t) >= SEARCH_NODE_BUDGET) RequestStop(t.control);
+}
+
+// A capture search that explodes (a dozen queens) evaluates at almost every node. Outside a search
+// the stop set here is cleared by the next one.
+int __real__Z8EvaluateRK5BoardR9PawnTableii(const Board& b, PawnTable& pawns, int alpha, int beta);
+int __wrap__Z8EvaluateRK5BoardR9PawnTableii(const Board& b, PawnTable& pawns, int alpha, int beta) {
+  if (MainThread(searchControl).nodes >= SEARCH_NODE_BUDGET) RequestStop(searchControl);
+  return __real__Z8EvaluateRK5BoardR9PawnTableii(b, pawns, alpha, beta);
 }
 }
