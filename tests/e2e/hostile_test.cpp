@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -25,6 +26,13 @@ std::string JunkWithoutLineEnd(size_t size, unsigned seed) {
   for (char& c : bytes)
     if (c == '\n') c = '\0';
   return bytes;
+}
+
+// The time bounds hold for the Linux programs as shipped; wine's start-up and relay and the
+// sanitizers' checks stretch them.
+int Slowness(const EngineProcess& engine) {
+  const char* sanitized = std::getenv("TARVIK_SANITIZED");
+  return engine.WindowsText() || (sanitized && std::string(sanitized) == "ON") ? 10 : 1;
 }
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
@@ -68,7 +76,7 @@ struct SearchRow {
   std::vector<std::string> before;  // the position and what comes before the search
   std::string position;             // sets the searched position again, to check the move on it
   std::string go;
-  int withinMs;  // on the Linux programs; under wine starting and relaying take longer
+  int withinMs;  // times Slowness
 };
 
 }  // namespace
@@ -354,7 +362,7 @@ TEST(Hostile, SearchesAnswerInTimeWithALegalMove) {
     std::string move = engine.WaitForLine(uci ? "bestmove " : "move ", 30000);
     long long took = NowMillis() - start;
     ASSERT_NE(move, "") << row.what;
-    EXPECT_LT(took, engine.WindowsText() ? 10 * row.withinMs : row.withinMs) << row.what;
+    EXPECT_LT(took, Slowness(engine) * row.withinMs) << row.what;
     move = move.substr(move.find(' ') + 1);
     Exchange(engine, {row.position});
     EXPECT_TRUE(PlayChecked(engine, move)) << row.what << ": " << move;
@@ -369,7 +377,7 @@ TEST(Hostile, ExplodingSearchAnswersInputAtOnce) {
   EngineProcess engine;
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"uci", "position fen " + QUEENS});
-  int slow = engine.WindowsText() ? 10 : 1;
+  int slow = Slowness(engine);
   engine.Send("go movetime 100000");
   SleepMillis(50);
   long long start = NowMillis();
