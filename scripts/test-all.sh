@@ -57,6 +57,15 @@ cmake --build build/sanitize -j"$jobs"
 # the games against peers run on the optimised build only: sanitized, the engine is too slow for fast clocks
 run_tests --test-dir build/sanitize --output-on-failure -j"$jobs" -E "RealClient|Match\."
 
+# ThreadSanitizer on the threaded searches: a 4-thread search and analysis with stop, isready, quit
+# and the end of input during them. A race ends the program at once (exit 66), which the tests see.
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON -DTARVIK_BUILD_32=OFF
+cmake --build build/tsan -j"$jobs" --target tarvik64 e2e_tests
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/e2e/tsan.supp"
+run_tests --test-dir build/tsan --output-on-failure -j"$jobs" \
+  -R 'tarvik64\.Threads\.(NodeLimit|MultiPv|SetDuring|QuitAndEndOfInput|XboardAnalysis)'
+unset TSAN_OPTIONS
+
 # Short fuzz runs from the kept corpora (longer runs: see tests/fuzz/README.md).
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF \
   -DTARVIK_BUILD_32=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}"

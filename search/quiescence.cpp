@@ -10,8 +10,10 @@ void NodeChecks(SearchThread& t) {
   if (c.options.strengthLimited) ThrottleStrength(t);
   if ((t.nodes & PUBLISH_NODES) == 0) t.sharedNodes.store(t.nodes, std::memory_order_relaxed);
   if (t.index != 0) return;
-  if (c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST) {
-    uint64_t nodes = c.threads.size() == 1 ? t.nodes : TotalNodes(t);
+  // With helpers the total is counted as they publish theirs.
+  bool alone = c.threads.size() == 1;
+  if ((c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST) && (alone || (t.nodes & PUBLISH_NODES) == 0)) {
+    uint64_t nodes = alone ? t.nodes : TotalNodes(t);
     if (LimitReached(c.limits, c.budget, nodes, ElapsedMs(c), t.bestLine.empty())) RequestStop(c);
   }
   if ((t.nodes & 8191) == 0 && c.inputHook != nullptr) c.inputHook(t);

@@ -66,7 +66,8 @@ void ThrottleStrength(SearchThread& t) {
   int64_t nps = c.options.npsLimit < 1 ? 1 : c.options.npsLimit;  // 0 or less would divide by zero
   int64_t elapsed = ElapsedMs(c);
   int64_t wait = int64_t(TotalNodes(t) * 1000 / uint64_t(nps)) - elapsed;
-  if (c.budget.restMs != 0 && elapsed + wait > c.budget.hardMs) wait = c.budget.hardMs - ElapsedMs(c);
+  // The main thread keeps to the hard time (and may move it); a helper sleeps on until the stop.
+  if (t.index == 0 && c.budget.restMs != 0 && elapsed + wait > c.budget.hardMs) wait = c.budget.hardMs - ElapsedMs(c);
   // Short steps with a look at the input between them: the front end is answered while the
   // throttle holds the search back.
   while (wait > 0 && !StopRequested(c)) {
@@ -122,6 +123,7 @@ void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const Se
   c.budget = BudgetFor(limits, c.options.moveOverheadMs);
   c.stop.store(false, std::memory_order_relaxed);
   c.moveWithdrawn = false;
+  for (auto& t : c.threads) t->sharedNodes.store(0, std::memory_order_relaxed);  // helpers count afresh
   ResetThread(MainThread(c), board);
   RankRoot(c, board);
   c.startClock = NowMs();

@@ -56,9 +56,11 @@ struct SearchThread {
   Heuristics heuristics;
   PawnTable pawns;
   uint64_t nodes = 0;
-  std::atomic<uint64_t> sharedNodes{0};  // nodes, published every so often for the main thread's total
-  std::atomic<uint64_t> tbHits{0};       // written by this thread only, read for the reports
-  int32_t iterDepth = 0;
+  // What the other threads read, on a cache line of its own: the count of every node beside it
+  // would draw the line away from its thread at each read.
+  alignas(64) std::atomic<uint64_t> sharedNodes{0};  // nodes, published every so often for the total
+  std::atomic<uint64_t> tbHits{0};                   // written by this thread only, read for the reports
+  alignas(64) int32_t iterDepth = 0;
   Move rootMove = 0;  // the root move being searched, and its number among the legal ones
   int32_t rootMoveNumber = 0;
   std::vector<Move> bestLine;  // its first move is the move to play
@@ -98,7 +100,7 @@ struct SearchControl {
   // A root in the tables: every root move's rank, and the best rank among the moves to search.
   RootRanking rootRanking;
   int topRank = 0;
-  std::atomic<bool> stop{false};
+  alignas(64) std::atomic<bool> stop{false};  // read at every node of every thread
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
 
   SearchControl();

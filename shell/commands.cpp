@@ -112,7 +112,7 @@ void CmdPosition(const char* line) { PositionCommand(line); }
 // The options follow on lines of their own; done=1 comes last, once the front end knows them all.
 void CmdProtover(const char*) {
   OutF("\nfeature myname=\"%s\"", VERSION_STRING);
-  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1 variants=\"normal,fischerandom\"");
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1 smp=1 variants=\"normal,fischerandom\"");
   Out(" egt=\"syzygy\"\n");
   PrintXboardOptionFeatures();
   Out("feature done=1\n\n");

@@ -61,6 +61,12 @@ bool ApplyKnps(const OptionValue& v) {
 }
 OptionValue CurrentKnps() { return Number(held.knps); }
 
+bool ApplyThreads(const OptionValue& v) {
+  SetThreads(searchControl.options, v.number);
+  return true;
+}
+OptionValue CurrentThreads() { return Number(searchControl.options.threads); }
+
 bool ApplyMoveOverhead(const OptionValue& v) {
   SetMoveOverhead(searchControl.options, v.number);
   return true;
@@ -163,6 +169,15 @@ const std::vector<OptionRow> OPTIONS = {
      .max = 9999,
      .apply = ApplyKnps,
      .current = CurrentKnps},
+    {.name = "Threads",
+     .settingKey = "Threads",
+     .type = OPTION_SPIN,
+     .defaultValue = Number(1),
+     .min = 1,
+     .max = MAX_THREADS,
+     .uciOnly = true,  // xboard says "cores N"
+     .apply = ApplyThreads,
+     .current = CurrentThreads},
     {.name = "Move Overhead",
      .settingKey = "MoveOverhead",
      .type = OPTION_SPIN,

@@ -40,6 +40,7 @@ TEST(Uci, HandshakeAndReady) {
             "option name UCI_LimitStrength type check default false\n"
             "option name UCI_Elo type spin default 2500 min 1200 max 2500\n"
             "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
+            "option name Threads type spin default 1 min 1 max 128\n"
             "option name Move Overhead type spin default 30 min 0 max 5000\n"
             "option name OwnBook type check default true\n"
             "option name UCI_AnalyseMode type check default false\n"

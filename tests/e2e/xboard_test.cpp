@@ -9,7 +9,7 @@ namespace {
 // The options on lines of their own, each with its type, default and range; done=1 last.
 const char* FEATURES =
     "\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1"
-    " variants=\"normal,fischerandom\" egt=\"syzygy\"\n"
+    " smp=1 variants=\"normal,fischerandom\" egt=\"syzygy\"\n"
     "feature option=\"Hash -spin 32 1 1024\"\n"
     "feature option=\"MultiPV -spin 1 1 64\"\n"
     "feature option=\"UCI_LimitStrength -check 0\"\n"

@@ -36,10 +36,11 @@ TEST_F(CommandsTest, OutputOfLines) {
   // The feature reply: the engine's features, a line per option, done=1 last.
   protocolMode = MODE_XBOARD;
   std::string features = Run({"protover 2"});
-  EXPECT_EQ(features.rfind("\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
-                           "memory=1 variants=\"normal,fischerandom\" egt=\"syzygy\"\nfeature option=\"Hash -spin ",
-                           0),
-            0u)
+  EXPECT_EQ(
+      features.rfind("\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
+                     "memory=1 smp=1 variants=\"normal,fischerandom\" egt=\"syzygy\"\nfeature option=\"Hash -spin ",
+                     0),
+      0u)
       << features;
   EXPECT_NE(features.find("\nfeature option=\"SyzygyProbeLimit -spin 7 0 7\"\nfeature done=1\n\n"), std::string::npos)
       << features;
