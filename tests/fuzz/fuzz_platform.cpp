@@ -48,20 +48,36 @@ int64_t __wrap__Z5NowMsv() { return ++now; }
 void __wrap__Z7SleepMsi(int ms) {
   if (ms > 0) now += ms;
 }
+}
+
+namespace {
+
+// The budget ends a search as a front end would: after one look at the input, so that every
+// search also reads a line of the script while it runs.
+void SpendBudget(SearchThread& t) {
+  SearchControl& c = t.control;
+  if (t.index != 0 || StopRequested(c) || TotalNodes(t) < SEARCH_NODE_BUDGET) return;
+  if (c.inputHook != nullptr) c.inputHook(t);
+  RequestStop(c);
+}
+
+}  // namespace
+
+extern "C" {
 
 // Every node of the full-width search passes here; the capture search's own calls stay inside its
 // file, but its nodes evaluate (below).
 void __real__Z10NodeChecksR12SearchThread(SearchThread& t);
 void __wrap__Z10NodeChecksR12SearchThread(SearchThread& t) {
   __real__Z10NodeChecksR12SearchThread(t);
-  if (TotalNodes(t) >= SEARCH_NODE_BUDGET) RequestStop(t.control);
+  SpendBudget(t);
 }
 
 // A capture search that explodes (a dozen queens) evaluates at almost every node. Outside a search
 // the stop set here is cleared by the next one.
 int __real__Z8EvaluateRK5BoardR9PawnTableii(const Board& b, PawnTable& pawns, int alpha, int beta);
 int __wrap__Z8EvaluateRK5BoardR9PawnTableii(const Board& b, PawnTable& pawns, int alpha, int beta) {
-  if (MainThread(searchControl).nodes >= SEARCH_NODE_BUDGET) RequestStop(searchControl);
+  SpendBudget(MainThread(searchControl));
   return __real__Z8EvaluateRK5BoardR9PawnTableii(b, pawns, alpha, beta);
 }
 }
