@@ -126,6 +126,8 @@ SearchReporter& ProtocolReporter() {
 }
 
 void PrintThinking(const SearchThread& t, int depth, int score, const char* marker) {
+  std::string damage = TakeTablebaseDamage();
+  if (!damage.empty()) SayTablebases(damage);
   if (protocolMode == MODE_UCI) {
     PrintInfoLines(t, depth);
   } else {
