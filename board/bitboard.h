@@ -43,6 +43,8 @@ extern int BISHOP_BITS[64];
 extern int ROOK_BITS[64];
 extern const uint64_t BISHOP_MAGIC[64];
 extern const uint64_t ROOK_MAGIC[64];
+extern const uint64_t BISHOP_MAGIC_FOLDED[64];  // the 32-bit programs' pairs of 32-bit multipliers
+extern const uint64_t ROOK_MAGIC_FOLDED[64];
 extern int BISHOP_OFFSET[64];
 extern int ROOK_OFFSET[64];
 extern Bitboard* BISHOP_TABLE;  // 5248 entries
@@ -99,7 +101,7 @@ inline int CountBits(Bitboard b) {
 // cache line instead of four arrays.
 struct MagicLookup {
   Bitboard mask;
-  uint64_t magic;
+  uint64_t magic;           // in the 32-bit programs a pair of 32-bit multipliers
   const Bitboard* attacks;  // the square's slice of BISHOP_TABLE or ROOK_TABLE
   int shift;                // 64 - bits, at least 52
   int lowBits;              // the mask's squares in its low word
@@ -109,8 +111,8 @@ extern MagicLookup ROOK_LOOKUP[64];
 
 // The index of an occupancy in the square's slice. With BMI2 it is the occupancy's mask bits packed
 // by PEXT: collision-free by construction, with the same bit counts as the multiply. Without it, the
-// 32-bit build takes the high word of the product and shifts it in one register instead of shifting
-// a register pair: the same index, as the shift is never below 32.
+// 32-bit build multiplies each word by its own 32-bit magic (BISHOP_MAGIC_FOLDED, ROOK_MAGIC_FOLDED)
+// and XORs the products instead of taking three multiplications for one 64-bit product.
 inline unsigned MagicIndex(const MagicLookup& m, Bitboard occ) {
 #if defined(__BMI2__) && TARVIK_64BIT_REGISTERS
   return unsigned(_pext_u64(occ, m.mask));
@@ -120,7 +122,9 @@ inline unsigned MagicIndex(const MagicLookup& m, Bitboard occ) {
 #elif TARVIK_64BIT_REGISTERS
   return unsigned(((occ & m.mask) * m.magic) >> m.shift);
 #else
-  return uint32_t(((occ & m.mask) * m.magic) >> 32) >> (m.shift - 32);
+  Bitboard relevant = occ & m.mask;
+  return (uint32_t(relevant) * uint32_t(m.magic) ^ uint32_t(relevant >> 32) * uint32_t(m.magic >> 32)) >>
+         (m.shift - 32);
 #endif
 }
 inline Bitboard MagicAttacks(const MagicLookup& m, Bitboard occ) { return m.attacks[MagicIndex(m, occ)]; }
