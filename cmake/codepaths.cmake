@@ -41,6 +41,13 @@ endfunction()
 
 # The program NAME from both copies; FLAGS (a profile stage's) apply to compiling and linking.
 function(tarvik_code_path_program name suffix flags)
+  set(link_flags "")
+  if(NOT WIN32)
+    # Position-dependent code reaches the tables without a detour through the instruction pointer, and
+    # the 32-bit program keeps the register that would hold the global offset table.
+    list(APPEND flags -fno-pie)
+    set(link_flags -no-pie)
+  endif()
   tarvik_engine_objects(${name}_baseline "${suffix}" "${flags}")
   tarvik_engine_objects(${name}_bmi2 "${suffix}" "${flags};${TARVIK_BMI2_FLAGS}")
   set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}_bmi2.o)
@@ -70,7 +77,7 @@ function(tarvik_code_path_program name suffix flags)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE TARVIK_CODE_PATHS)
   target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:${shell},COMPILE_OPTIONS> ${flags})
-  target_link_options(${name} PRIVATE $<TARGET_PROPERTY:${shell},LINK_OPTIONS> ${flags})
+  target_link_options(${name} PRIVATE $<TARGET_PROPERTY:${shell},LINK_OPTIONS> ${flags} ${link_flags})
   # A deferred call reads its arguments when it runs: put the values in now.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL tarvik_link_externals [[${name}]] [[${suffix}]])")
 endfunction()
