@@ -39,6 +39,7 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
   // Node entry
   t.pv[ply].clear();
   t.nodes++;
+  if (ply > t.selDepth) t.selDepth = ply;
   bool isPV = beta - alpha > 1;
   bool inCheck = InCheck(b);
   NodeChecks(t);

@@ -43,10 +43,30 @@ void StartSearch(SearchControl& c, SearchMode mode, const Board& game, const Sea
 // Nothing is left to search, but the answer is given only when the front end asks for it.
 void HoldUntilStopped(SearchControl& c) {
   if (c.inputHook == nullptr) return;
+  c.holding = true;
   while (!StopRequested(c)) {
     c.inputHook(MainThread(c));
     if (!StopRequested(c)) SleepMs(HOLD_POLL_MS);
   }
+  c.holding = false;
+}
+
+// While pondering (until the ponderhit) and in an endless search the answer waits for the front end.
+bool Endless(const SearchControl& c) { return c.limits.infinite || c.limits.ponder; }
+
+// The reply the best line expects, else the table's move after best when it is legal there.
+Move ExpectedReply(SearchControl& c, const Board& game, Move best) {
+  const std::vector<Move>& line = MainThread(c).bestLine;
+  if (line.size() >= 2 && line[0] == best) return line[1];
+  Board b = game;
+  HashEntry entry;
+  if (!MakeMove(b, best) || !Probe(c.table, Key(b), entry) || entry.move == 0) return 0;
+  MoveList& list = MainThread(c).moveLists[0];
+  GenAllMoves(list, b);
+  for (int i = 0; i < list.size; i++) {
+    if (list.moves[i].mv == entry.move) return MakeMove(b, entry.move) ? entry.move : 0;
+  }
+  return 0;
 }
 
 bool IsSearchMove(const SearchControl& c, Move mv) {
@@ -100,6 +120,7 @@ void Deepen(SearchThread& t, WindowRule rule, const std::function<bool(const Ite
   for (t.iterDepth = 1; t.iterDepth < MAX_PLY; t.iterDepth++) {
     int depth = t.iterDepth;
     if (SkipsDepth(t.index, depth)) continue;
+    t.selDepth = 0;
     int v = SearchRoot(t, alpha, beta, depth);
     if (StopRequested(c)) break;
     if (v > alpha) t.bestLine = t.pv[0];
@@ -154,9 +175,10 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
   NewSearch(c.table);
   t.bestLine.clear();
 
-  // Game over: nothing to search. An endless search searches any position and answers when told.
+  // Game over: nothing to search. An endless search searches any position and answers when told,
+  // and so does a ponder search: only the front end ends it.
   SearchResult result;
-  if (!limits.infinite) result.gameOver = GameOverIn(t, game);
+  if (!limits.infinite && !limits.ponder) result.gameOver = GameOverIn(t, game);
   if (result.gameOver != GAME_NOT_OVER) return result;
 
   // Fresh histories and killers; the table is kept from the last move
@@ -166,9 +188,10 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
   std::string listing;
   bool book = c.options.useBook && !game.chess960 && !limits.infinite && limits.searchMoves.empty();
   Move best = book ? BookProbe(game, listing) : 0;
-  if (best != 0) {
+  bool booked = best != 0;
+  if (booked) {
     if (c.reporter != nullptr) c.reporter->BookMove(t, listing);
-    RequestStop(c);
+    if (!c.limits.ponder) RequestStop(c);
   } else {
     StartHelpers(c, REOPEN_FAILED_SIDE);
     // A failed window shows the depth of the last iteration that ended inside its window.
@@ -181,25 +204,27 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
         ExtendTimeAfterFail(c.budget);
       }
       ReportIteration(t, shownDepth, it.score, it.marker);
-      if (!t.bestLine.empty() && !limits.infinite) {
-        if (it.score + t.iterDepth >= MATE_SCORE) RequestStop(c);  // a mate within reach
-        if (limits.mateMoves > 0 && it.score >= MATE_SCORE - (2 * limits.mateMoves - 1)) RequestStop(c);
+      if (!t.bestLine.empty() && !c.limits.infinite) {
+        bool mate = it.score + t.iterDepth >= MATE_SCORE;  // a mate within reach
+        bool asked = limits.mateMoves > 0 && it.score >= MATE_SCORE - (2 * limits.mateMoves - 1);
+        if (c.limits.ponder && (mate || asked)) return true;  // nothing more to find: held for the ponderhit
+        if (mate || asked) RequestStop(c);
       }
       return false;  // on a stop the next iteration still begins and ends at once: node counts rely on it
     });
     best = MoveToPlay(t);
-    if (t.iterDepth >= MAX_PLY && best != 0 && !limits.infinite) RequestStop(c);
+    if (t.iterDepth >= MAX_PLY && best != 0 && !Endless(c)) RequestStop(c);
   }
-  if (limits.infinite) {
+  if (Endless(c)) {
     HoldUntilStopped(c);
-    best = MoveToPlay(t);
+    if (!booked) best = MoveToPlay(t);
   }
   bool answer = StopRequested(c) && best != 0 && !c.moveWithdrawn;
   StopHelpers(c);
 
   if (!answer) return result;
   result.best = best;
-  if (t.bestLine.size() >= 2 && t.bestLine[0] == best) result.reply = t.bestLine[1];
+  result.reply = ExpectedReply(c, game, best);
   return result;
 }
 

@@ -9,6 +9,7 @@ void ClearLimits(SearchLimits& limits) {
   limits.depthLimit = 0;
   limits.nodeLimit = 0;
   limits.infinite = false;
+  limits.ponder = false;
   limits.mateMoves = 0;
   limits.searchMoves.clear();
 }
@@ -52,7 +53,8 @@ void SetClock(SearchLimits& limits, int timeLeftMs, int movesToGo) {
 }
 
 bool HasLimit(const SearchLimits& limits) {
-  return !limits.infinite && (limits.timeRule != TIME_NONE || limits.nodeLimit != 0 || limits.depthLimit != 0);
+  return !limits.infinite && !limits.ponder &&
+         (limits.timeRule != TIME_NONE || limits.nodeLimit != 0 || limits.depthLimit != 0);
 }
 
 namespace {
@@ -79,6 +81,7 @@ TimeBudget ClockBudget(const SearchLimits& limits, int moveOverheadMs) {
 }  // namespace
 
 TimeBudget BudgetFor(const SearchLimits& limits, int moveOverheadMs) {
+  if (limits.ponder) return TimeBudget{};  // the clock runs only from the ponderhit on
   switch (limits.timeRule) {
     case TIME_CLOCK:
       return ClockBudget(limits, std::clamp(moveOverheadMs, 0, MAX_MOVE_OVERHEAD_MS));

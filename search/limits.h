@@ -26,6 +26,7 @@ struct SearchLimits {
   int32_t depthLimit = 0;
   uint64_t nodeLimit = 0;
   bool infinite = false;          // the answer waits for the front end's stop
+  bool ponder = false;            // go ponder: nothing ends it but the front end, its ponderhit starts the clock
   int32_t mateMoves = 0;          // stop once a mate in at most this many moves is found
   std::vector<Move> searchMoves;  // the root moves to search; empty for all
 };

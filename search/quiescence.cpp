@@ -25,6 +25,7 @@ int Quiescence(SearchThread& t, int alpha, int beta, int ply, int qdepth) {
   // Node entry: no draw detection and no table here
   t.pv[ply].clear();
   t.nodes++;
+  if (ply > t.selDepth) t.selDepth = ply;
   NodeChecks(t);
   if (ply >= MAX_PLY) return 0;
 

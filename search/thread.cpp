@@ -120,7 +120,7 @@ void RankRoot(SearchControl& c, const Board& board) {
 void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const SearchLimits& limits) {
   c.searchMode = mode;
   c.limits = limits;
-  c.budget = BudgetFor(limits, c.options.moveOverheadMs);
+  c.budget = BudgetFor(limits, ReserveMs(c.delay, c.options.moveOverheadMs));
   c.stop.store(false, std::memory_order_relaxed);
   c.moveWithdrawn = false;
   for (auto& t : c.threads) t->sharedNodes.store(0, std::memory_order_relaxed);  // helpers count afresh

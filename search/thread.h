@@ -9,6 +9,7 @@
 
 #include "board/movegen.h"
 #include "eval/pawns.h"
+#include "search/delay.h"
 #include "search/limits.h"
 #include "search/tablebase.h"
 #include "search/transtable.h"
@@ -61,6 +62,7 @@ struct SearchThread {
   alignas(64) std::atomic<uint64_t> sharedNodes{0};  // nodes, published every so often for the total
   std::atomic<uint64_t> tbHits{0};                   // written by this thread only, read for the reports
   alignas(64) int32_t iterDepth = 0;
+  int32_t selDepth = 0;  // the furthest ply from the root the iteration reached
   Move rootMove = 0;  // the root move being searched, and its number among the legal ones
   int32_t rootMoveNumber = 0;
   std::vector<Move> bestLine;  // its first move is the move to play
@@ -95,6 +97,7 @@ struct SearchControl {
   SearchMode searchMode = SEARCH_IDLE;
   SearchLimits limits;
   TimeBudget budget;
+  FrontEndDelay delay;     // learnt from the clocks the front end reports; kept back like the move overhead
   int64_t startClock = 0;  // NowMs() when the driver started
   int tbLimit = 0;         // the search probes positions of at most this many pieces; 0: never
   // A root in the tables: every root move's rank, and the best rank among the moves to search.
@@ -102,6 +105,7 @@ struct SearchControl {
   int topRank = 0;
   alignas(64) std::atomic<bool> stop{false};  // read at every node of every thread
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
+  bool holding = false;        // nothing is left to search and the answer waits: input is read meanwhile
 
   SearchControl();
   ~SearchControl();

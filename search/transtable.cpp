@@ -93,6 +93,15 @@ void Release(TransTable& tt) {
 
 void NewSearch(TransTable& tt) { tt.age = (tt.age + 1) & 15; }
 
+int Hashfull(const TransTable& tt) {
+  int sampled = tt.count < 1000 ? tt.count : 1000, used = 0;
+  for (int i = 0; i < sampled; i++) {
+    uint8_t flags = tt.entries[i].flags;
+    if ((flags & 0xF0) != 0 && (flags & 0x0F) == tt.age) used++;
+  }
+  return sampled == 0 ? 0 : used * 1000 / sampled;
+}
+
 bool Probe(const TransTable& tt, HashKey key, HashEntry& entry) {
   std::memcpy(static_cast<void*>(&entry), &tt.entries[SlotOf(tt, key)], sizeof entry);
   std::atomic_signal_fence(std::memory_order_seq_cst);  // every later read is of the copy

@@ -38,6 +38,8 @@ bool Resize(TransTable& tt, double megabytes);
 void Clear(TransTable& tt);
 void Release(TransTable& tt);  // frees the entries; the table is empty until the next Resize
 void NewSearch(TransTable& tt);
+// Per mille of the first thousand slots holding an entry of this search, as UCI's hashfull gives it.
+int Hashfull(const TransTable& tt);
 // Copies the slot's entry into entry; false when it holds another key (or was torn by a writer).
 bool Probe(const TransTable& tt, HashKey key, HashEntry& entry);
 void Store(TransTable& tt, HashKey key, Move move, int depth, int score, int bound, int ply);

@@ -11,6 +11,7 @@
 #include "shell/devcmds.h"
 #include "shell/help.h"
 #include "shell/options.h"
+#include "shell/play.h"
 #include "shell/protocol.h"
 #include "shell/report.h"
 #include "shell/testcmds.h"
@@ -53,17 +54,14 @@ void CmdFen(const char*) {
   OutF("%s\n\n", FEN(gameBoard, text));
 }
 
-void CmdForce(const char*) { forceMode = true; }
-
-// A search of the game position and, unless "quit" came during it, the answer.
-void Play() {
-  searchControl.options.searchDeadPositions = protocolMode == MODE_UCI;  // a UCI front end adjudicates them
-  SearchResult result = Think(searchControl, gameBoard, searchLimits);
-  if (!quitRequested) Answer(result, gameBoard);
+void CmdForce(const char*) {
+  forceMode = true;
+  ForgetClock();
 }
 
 void CmdGo(const char* line) {
   searchLimits = ReadGoParameters(line, gameBoard, searchLimits);
+  if (protocolMode == MODE_UCI && searchLimits.timeRule == TIME_CLOCK) ClockReported(searchLimits.timeMs);
   forceMode = false;
   Play();
 }
@@ -96,6 +94,7 @@ void CmdVariant(const char* line) {
   }
   chess960Game = word == "fischerandom";
   SetGameStart();
+  ForgetClock();
 }
 
 void CmdPerft(const char* line) { PerftCommand(line, gameBoard); }
@@ -123,6 +122,7 @@ void CmdQuit(const char*) { quitRequested = true; }
 void CmdRemove(const char*) {
   UnmakeMove(gameBoard);
   UnmakeMove(gameBoard);
+  ForgetClock();
 }
 
 void CmdSd(const char* line) {
@@ -131,7 +131,10 @@ void CmdSd(const char* line) {
 }
 
 // The FEN starts just after "setboard" and one space.
-void CmdSetBoard(const char* line) { SetGamePosition(TextFrom(line, 9)); }
+void CmdSetBoard(const char* line) {
+  SetGamePosition(TextFrom(line, 9));
+  ForgetClock();
+}
 
 void CmdSetOption(const char* line) { SetOptionCommand(line); }
 
@@ -147,12 +150,26 @@ void CmdSt(const char* line) {
 
 void CmdTime(const char* line) {
   std::string word;
-  if (SecondWord(line, word)) SetClock(searchLimits, ClampToInt32(int64_t(ReadInt(word)) * 10));
+  if (!SecondWord(line, word)) return;
+  SetClock(searchLimits, ClampToInt32(int64_t(ReadInt(word)) * 10));
+  ClockReported(searchLimits.timeMs);
 }
 
-void CmdXboard(const char*) { protocolMode = MODE_XBOARD; }
+// xboard mode thinks silently until "post", as the protocol's first engines did: a front end that never
+// sends it may read a thinking line as a move.
+void CmdXboard(const char*) {
+  protocolMode = MODE_XBOARD;
+  xboardPost = false;
+}
+void CmdPost(const char*) { xboardPost = true; }
+void CmdNopost(const char*) { xboardPost = false; }
+void CmdHard(const char*) { ponderOn = true; }
+void CmdEasy(const char*) { ponderOn = false; }
 void CmdUci(const char*) { UciCommand(); }
-void CmdUndo(const char*) { UnmakeMove(gameBoard); }
+void CmdUndo(const char*) {
+  UnmakeMove(gameBoard);
+  ForgetClock();
+}
 
 // level MPS BASE INC: the clock itself arrives with "time" before each move.
 void CmdLevel(const char* line) {
@@ -212,6 +229,8 @@ const Command COMMANDS[] = {
     {"memory", 6, CmdMemory},    {"cores", 5, CmdCores},
     {"option", 6, CmdOption},    {"egtpath", 7, CmdEgtPath},
     {"variant", 7, CmdVariant},
+    {"post", 4, CmdPost},        {"nopost", 6, CmdNopost},
+    {"hard", 4, CmdHard},        {"easy", 4, CmdEasy},
 };
 
 // The next line, from the queue first, else from standard input. False at end of input.

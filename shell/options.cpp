@@ -10,6 +10,7 @@
 #include "search/thread.h"
 #include "search/transtable.h"
 #include "shell/commands.h"
+#include "shell/play.h"
 #include "shell/protocol.h"
 #include "shell/report.h"
 #include "shell/settings.h"
@@ -94,6 +95,12 @@ bool ApplyChess960(const OptionValue& v) {
   return true;
 }
 OptionValue CurrentChess960() { return Number(chess960Game); }
+
+bool ApplyPonder(const OptionValue& v) {
+  ponderOn = v.number != 0;
+  return true;
+}
+OptionValue CurrentPonder() { return Number(ponderOn); }
 
 bool ClearHash(const OptionValue&) {
   Clear(searchControl.table);
@@ -198,6 +205,13 @@ const std::vector<OptionRow> OPTIONS = {
      .apply = ApplyAnalyseMode,
      .current = CurrentAnalyseMode},
     {.name = "Clear Hash", .type = OPTION_BUTTON, .apply = ClearHash},
+    // xboard says "hard" and "easy" instead.
+    {.name = "Ponder",
+     .type = OPTION_CHECK,
+     .defaultValue = Number(0),
+     .uciOnly = true,
+     .apply = ApplyPonder,
+     .current = CurrentPonder},
     // xboard says "variant fischerandom" instead.
     {.name = "UCI_Chess960",
      .type = OPTION_CHECK,

@@ -1,11 +1,14 @@
 #include "shell/poll.h"
 
+#include <cstring>
+
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "console/console.h"
 #include "shell/commands.h"
 #include "shell/devcmds.h"
 #include "shell/options.h"
+#include "shell/play.h"
 #include "shell/protocol.h"
 #include "shell/words.h"
 
@@ -89,6 +92,47 @@ void PollThink(SearchControl& c, const char* line) {
   }
 }
 
+// xboard's words that leave the game as it is: taken while pondering, as when idle.
+bool LeavesTheGame(const char* line) {
+  for (const char* word :
+       {"time", "otim", "ping", "post", "nopost", "hard", "computer", "name", "accepted", "rejected", "random", "."}) {
+    if (IsCommand(line, word, int(std::strlen(word)))) return true;
+  }
+  return false;
+}
+
+// While pondering only the front end's word ends the search: UCI's ponderhit or stop; in xboard mode
+// the opponent's move (the expected one turns the search into the engine's own), or any word that
+// changes the game, which then ends it without a move.
+void PollPonder(SearchControl& c, const char* line) {
+  if (protocolMode == MODE_UCI) {
+    if (IsCommand(line, "ponderhit", 9)) {
+      PonderHit(c, c.limits);
+    } else {
+      PollThink(c, line);
+    }
+    return;
+  }
+  if (Move move = MoveFromText(line, gameBoard)) {
+    if (move == ponder.expected && MakeMove(gameBoard, move)) {
+      ponder.hit = true;
+      PonderHit(c, searchLimits);
+    } else {
+      WithdrawMove(c, line);
+    }
+  } else if (IsCommand(line, "quit", 1)) {
+    Quit(c);
+  } else if (IsCommand(line, "hint", 4)) {
+    char text[8];
+    OutF("Hint: %s\n", MoveToText(ponder.expected, text));
+  } else if (LeavesTheGame(line)) {
+    HandleCommandLine(line);
+  } else if (OptionCommandDuringSearch(line)) {
+  } else if (!IsCommand(line, "?", 1)) {
+    WithdrawMove(c, line);
+  }
+}
+
 void PollEpdTest(SearchControl& c, const char* line) {
   if (IsCommand(line, "board", 1)) {
     Print(gameBoard);
@@ -124,7 +168,11 @@ void PollInput(SearchThread& t) {
       PollAnalyze(t, line);
       break;
     case SEARCH_THINK:
-      PollThink(c, line);
+      if (c.limits.ponder) {
+        PollPonder(c, line);
+      } else {
+        PollThink(c, line);
+      }
       break;
     case SEARCH_EPDTEST:
       PollEpdTest(c, line);

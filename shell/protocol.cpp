@@ -1,6 +1,7 @@
 #include "shell/protocol.h"
 
 ProtocolMode protocolMode = MODE_CONSOLE;
+bool xboardPost = false;
 
 LineRead ReadCommandLine(std::string& line) {
   LineRead read = ReadInputLine(line);

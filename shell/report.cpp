@@ -1,10 +1,16 @@
 #include "shell/report.h"
 
+#include <algorithm>
+
 #include "board/notation.h"
 #include "console/console.h"
 #include "shell/protocol.h"
 
 namespace {
+
+// xboard's thinking follows post and nopost (an analysis always shows it); UCI's info lines and the
+// console's are always shown.
+bool ThinkingShown() { return protocolMode != MODE_XBOARD || xboardPost; }
 
 void PrintUciScore(int score) {
   if (score >= MATE_BOUND) {
@@ -43,7 +49,8 @@ void PrintTbHits(const SearchControl& c) {
   if (TablebaseLargest() > 0) OutF(" tbhits %llu", (unsigned long long)TotalTbHits(c));
 }
 
-void PrintInfoLines(const SearchThread& t, int depth) {
+// A failed aspiration window ("!" above it, "?" below) bounds the score of the best line only.
+void PrintInfoLines(const SearchThread& t, int depth, const char* marker) {
   const SearchControl& c = t.control;
   int64_t elapsed = ElapsedMs(c);
   unsigned long long nodes = TotalNodes(t);
@@ -52,10 +59,12 @@ void PrintInfoLines(const SearchThread& t, int depth) {
     const RootLine* root = BestUnprinted(t, printed);
     if (root == nullptr) break;  // no later i can find one either, however large multiPV is
     printed[root - t.rootLines] = true;
-    OutF("info multipv %d depth %d score", i, depth);
+    OutF("info multipv %d depth %d seldepth %d score", i, depth, t.selDepth);
     PrintUciScore(ShownScore(c, root->line[0], root->score));
+    if (i == 1 && *marker) Out(*marker == '!' ? " lowerbound" : " upperbound");
     OutF(" time %lld nodes %llu", (long long)elapsed, nodes);
     if (elapsed > 0) OutF(" nps %llu", nodes / (unsigned long long)elapsed * 1000);
+    OutF(" hashfull %d", Hashfull(c.table));
     PrintTbHits(c);
     Out(" pv ");
     for (Move mv : root->line) {
@@ -71,10 +80,19 @@ void PrintInfoLines(const SearchThread& t, int depth) {
   }
 }
 
+// xboard's scale for mates: 100000 + N for a mate in N moves, -100000 - N when mated in N.
+int XboardScore(int score) {
+  if (protocolMode != MODE_XBOARD) return score;
+  if (score >= MATE_BOUND) return 100000 + (MATE_SCORE - score) / 2 + 1;
+  if (score <= -MATE_BOUND) return -100000 - (score + MATE_SCORE) / 2;
+  return score;
+}
+
 // The best line in SAN, played out on the search board (the root position) and taken back.
 void PrintConsoleLine(const SearchThread& t, int depth, int score, const char* marker) {
   Board b = t.board;
-  OutF(" %2d %9d  %7d  %12llu  ", depth, score, int(ElapsedMs(t.control) / 10), (unsigned long long)TotalNodes(t));
+  OutF(" %2d %9d  %7d  %12llu  ", depth, XboardScore(score), int(ElapsedMs(t.control) / 10),
+       (unsigned long long)TotalNodes(t));
   int moveNo = b.ply / 2 + 1;
   for (int i = 0; i < int(t.bestLine.size()); i++) {
     Move mv = t.bestLine[i];
@@ -108,10 +126,14 @@ class Reporter : public SearchReporter {
     OutF("\n%s\n\n", FEN(t.board, fen));
   }
   void BookMove(const SearchThread&, const std::string& listing) override {
-    if (protocolMode != MODE_UCI) OutF(" 0 0 0 0      (%s)\n", listing.c_str());
+    if (protocolMode == MODE_UCI) {
+      OutF("info string book %s\n", listing.c_str());
+    } else if (ThinkingShown()) {
+      OutF(" 0 0 0 0      (%s)\n", listing.c_str());
+    }
   }
   void Iteration(SearchThread& t, int depth, int score, const char* marker) override {
-    PrintThinking(t, depth, score, marker);
+    if (ThinkingShown() || t.control.searchMode == SEARCH_ANALYZE) PrintThinking(t, depth, score, marker);
   }
   void CurrentMove(const SearchThread&, Move mv, int number) override {
     if (protocolMode == MODE_UCI) PrintCurrMove(mv, number);
@@ -129,7 +151,7 @@ void PrintThinking(const SearchThread& t, int depth, int score, const char* mark
   std::string damage = TakeTablebaseDamage();
   if (!damage.empty()) SayTablebases(damage);
   if (protocolMode == MODE_UCI) {
-    PrintInfoLines(t, depth);
+    PrintInfoLines(t, depth, marker);
   } else {
     PrintConsoleLine(t, depth, t.bestLine.empty() ? score : ShownScore(t.control, t.bestLine[0], score), marker);
   }
@@ -140,7 +162,7 @@ void PrintCurrMove(Move mv, int number) {
   OutF("info currmove %s currmovenumber %d\n", MoveToText(mv, text), number);
 }
 
-void Answer(const SearchResult& result, Board& game) {
+void Answer(const SearchResult& result, Board& game, bool namePonder) {
   switch (result.gameOver) {
     case GAME_MATED:
       Out(game.side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
@@ -160,7 +182,9 @@ void Answer(const SearchResult& result, Board& game) {
     return;
   }
   if (protocolMode == MODE_UCI) {
-    OutF("\nbestmove %s\n", MoveToText(result.best, text));
+    OutF("\nbestmove %s", MoveToText(result.best, text));
+    if (namePonder && result.reply != 0) OutF(" ponder %s", MoveToText(result.reply, text));
+    Out("\n");
   } else {
     Highlight(true);
     OutF("\nmove %s\n\n", MoveToText(result.best, text));

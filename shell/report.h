@@ -10,8 +10,8 @@ SearchReporter& ProtocolReporter();
 void PrintThinking(const SearchThread& t, int depth, int score, const char* marker);
 void PrintCurrMove(Move mv, int number);
 // The end of a Think: the game's end, or the move, which is then played on game; a UCI front end
-// always hears "bestmove".
-void Answer(const SearchResult& result, Board& game);
+// always hears "bestmove", with the reply it expects when namePonder is set.
+void Answer(const SearchResult& result, Board& game, bool namePonder);
 // What loading the tablebases found, in the protocol's words.
 void SayTablebases(const std::string& text);
 // Resizes the table and reports the size it has (or keeps).

@@ -62,7 +62,7 @@ SearchLimits ReadGoParameters(const char* line, const Board& game, const SearchL
   SearchLimits limits = previous;
   std::vector<std::string> words = SplitWords(line);
   bool white = game.side == WHITE;
-  bool infinite = false, bounded = false;  // bounded: a time or node word replaced the old limits
+  bool infinite = false, ponder = false, bounded = false;  // bounded: a time or node word replaced the old limits
   bool clocked = false;  // a clock of the side to move came, whatever its value: 0 or less answers at once
   int clockMs = 0, movesToGo = 0, depth = 0, mate = 0;
   std::vector<Move> searchMoves;
@@ -70,6 +70,10 @@ SearchLimits ReadGoParameters(const char* line, const Board& game, const SearchL
     const std::string& word = words[i];
     if (word == "infinite") {
       infinite = true;
+      continue;
+    }
+    if (word == "ponder") {
+      ponder = true;
       continue;
     }
     if (word == "searchmoves") {
@@ -125,5 +129,6 @@ SearchLimits ReadGoParameters(const char* line, const Board& game, const SearchL
     limits.mateMoves = mate;
   }
   limits.searchMoves = searchMoves;
+  limits.ponder = ponder && !infinite;  // the clock of the line starts with the ponderhit
   return limits;
 }

@@ -15,7 +15,7 @@ std::string Search(const Case& c, bool xboard) {
   EngineProcess engine;
   if (*c.ini) engine.WriteFile("Tarvik.ini", c.ini);
   if (!StartPiped(engine)) return "<no start>";
-  Exchange(engine, {xboard ? "xboard" : "uci"});
+  Exchange(engine, {xboard ? "xboard" : "uci", "post"});
   Exchange(engine, c.setup);
   if (!xboard) return SearchOutput(engine, c.go, 10000);
   engine.Send(c.go);
@@ -101,4 +101,32 @@ TEST(Limits, EpdTestWithoutTimeIsOneIteration) {
     if (output.compare(at + 1, 5, " yes ") == 0 || output.compare(at + 1, 5, "  no ") == 0) iterations++;
   }
   EXPECT_EQ(iterations, 1) << output;
+}
+
+// The clock learns the front end's delay: a front end that charges 150 ms more than the engine took
+// for each move makes it keep ten moves of that back, so once its clock is below 1.2 s it answers at
+// once (one iteration); without the delay the same clock is still searched.
+TEST(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
+  for (int delayMs : {150, 0}) {
+    EngineProcess engine;
+    ASSERT_TRUE(StartPiped(engine));
+    Exchange(engine, {"uci"});
+    long long clockMs = 2500;
+    std::string output;
+    for (int move = 0; move < 40 && clockMs > 0; move++) {
+      std::string go = "go wtime " + std::to_string(clockMs) + " btime 6000";
+      engine.Send("position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+      long long sent = NowMillis();
+      output = SearchOutput(engine, go);
+      ASSERT_NE(BestMove(output), "") << go;
+      if (clockMs <= 1200) break;
+      clockMs -= NowMillis() - sent + delayMs;
+    }
+    ASSERT_GT(clockMs, 0);
+    if (delayMs > 0) {
+      EXPECT_EQ(DeepestDepth(output), 1) << clockMs << "\n" << output;
+    } else {
+      EXPECT_GT(DeepestDepth(output), 1) << clockMs << "\n" << output;
+    }
+  }
 }

@@ -213,6 +213,18 @@ if command -v fairymax >/dev/null; then
   match fairymax "$polyglot" "$work/fairymax.sh" 2
 fi
 match claims "$engine" "$work/claimer.sh" 3 -tc 0:30 -testClaims false
+# Both sides ponder ("hard"): every expected reply, hit or missed, must keep the game in step.
+match ponder "$engine" "$engine" 2 -ponderNextMove true
+# Each search starts with its position: one that follows the engine's move before xboard says
+# anything is a ponder search on the expected reply.
+read -r moves ponders < <(awk '/<first : move / { after = 1; moves++; next } />first : / { after = 0 }
+  after && /<first : [^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]* [wb] / { ponders++; after = 0 }
+  END { print moves + 0, ponders + 0 }' "$work/ponder.debug")
+echo "first program: $moves moves, pondered after $ponders"
+if [ "$ponders" -lt $((moves / 2)) ]; then
+  echo "the engine did not ponder"
+  failed=1
+fi
 # Chess960 from xboard's random start positions: it sends castling as O-O, the engine answers king takes rook.
 match fischerandom "$engine" "$engine" 2 -variant fischerandom
 analysis analyze "$engine"

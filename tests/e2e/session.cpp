@@ -49,7 +49,7 @@ std::string BestMove(const std::string& output) {
 }
 
 int DeepestDepth(const std::string& output) {
-  static const std::regex depth("^(?:info .*depth ([0-9]+) |[ ]{0,2}([0-9]+) +-?[0-9]+ +[0-9]+ +[0-9]+ )",
+  static const std::regex depth("^(?:info(?: .*)? depth ([0-9]+) |[ ]{0,2}([0-9]+) +-?[0-9]+ +[0-9]+ +[0-9]+ )",
                                 std::regex::multiline);
   int deepest = 0;
   for (std::sregex_iterator it(output.begin(), output.end(), depth), end; it != end; ++it) {

@@ -74,7 +74,8 @@ TEST(Tablebase, SearchReportsTablebaseHits) {
   std::string output = SearchOutput(engine, "go depth 6");
   EXPECT_EQ(BestMove(output), "c1h1");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(output, m, std::regex("depth 6 score cp (\\d+) [^\n]* tbhits (\\d+) pv c1h1")))
+  ASSERT_TRUE(
+      std::regex_search(output, m, std::regex("depth 6 seldepth [0-9]+ score cp (\\d+) [^\n]* tbhits (\\d+) pv c1h1")))
       << output;
   EXPECT_GE(std::stoi(m[1]), 31936);
   EXPECT_GT(std::stoi(m[2]), 0);
@@ -92,7 +93,7 @@ TEST(Tablebase, XboardEgtPath) {
   EXPECT_NE(Exchange(engine, {"protover 2"}).find(" egt=\"syzygy\""), std::string::npos);
   EXPECT_EQ(Exchange(engine, {"egtpath syzygy tb"}),
             "telluser Syzygy tablebases: 3 tables found (3 with DTZ), up to 4 pieces\n");
-  Exchange(engine, {"force", "setboard 8/8/8/8/3k4/8/2P5/K1R4r w - - 0 1", "sd 5"});
+  Exchange(engine, {"post", "force", "setboard 8/8/8/8/3k4/8/2P5/K1R4r w - - 0 1", "sd 5"});
   engine.Send("go");
   std::string before;
   ASSERT_TRUE(engine.WaitFor("move c1h1\n", 30000, &before)) << before;

@@ -45,6 +45,7 @@ TEST(Uci, HandshakeAndReady) {
             "option name OwnBook type check default true\n"
             "option name UCI_AnalyseMode type check default false\n"
             "option name Clear Hash type button\n"
+            "option name Ponder type check default false\n"
             "option name UCI_Chess960 type check default false\n"
             "option name SyzygyPath type string default <empty>\n"
             "option name SyzygyProbeDepth type spin default 1 min 1 max 64\n"
@@ -89,7 +90,7 @@ TEST(Uci, ClockSearchGivesLegalMove) {
     std::string output = SearchOutput(engine, "go wtime 10000 btime 10000 winc 100 binc 100");
     std::string move = BestMove(output);
     ASSERT_FALSE(move.empty()) << output;
-    EXPECT_NE(output.find("info multipv 1 depth 1 score "), std::string::npos) << output;
+    EXPECT_NE(output.find("info multipv 1 depth 1 seldepth "), std::string::npos) << output;
     Exchange(engine, {position});
     EXPECT_TRUE(PlayChecked(engine, move)) << position << ": " << move;
   }
@@ -140,8 +141,7 @@ TEST(Uci, MultiPvLinesPerIteration) {
     const char* position;
     size_t lines;
   } cases[] = {
-      {"position startpos", 3},
-      {"position fen k7/8/8/8/8/7P/1r6/K7 w - - 0 1", 2},  // Kxb2 and h4 only
+      {"position startpos", 3}, {"position fen k7/8/8/8/8/7P/1r6/K7 w - - 0 1", 2},  // Kxb2 and h4 only
   };
   Exchange(engine, {"uci", "setoption name MultiPV value 3"});
   for (const Case& c : cases) {

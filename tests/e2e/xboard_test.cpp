@@ -86,7 +86,7 @@ TEST(Xboard, AbbreviationsAndPerft) {
 TEST(Xboard, QuestionMarkEndsSearchWithMove) {
   EngineProcess engine;
   ASSERT_TRUE(StartXboard(engine));
-  Exchange(engine, {"new", "st 60"});
+  Exchange(engine, {"new", "post", "st 60"});
   long long start = NowMillis();
   engine.Send("go");
   EXPECT_FALSE(engine.WaitForLine("  1 ", 20000).empty());  // a first thinking line: a move is known
@@ -178,7 +178,7 @@ TEST(Xboard, LevelIncrementCounts) {
 TEST(Xboard, PingDuringSearchIsAnsweredAfterTheMove) {
   EngineProcess engine;
   ASSERT_TRUE(StartXboard(engine));
-  Exchange(engine, {"new", "st 60"});
+  Exchange(engine, {"new", "post", "st 60"});
   engine.Send("go");
   ASSERT_FALSE(engine.WaitForLine("  1 ", 20000).empty());
   engine.Send("ping 7");
@@ -205,7 +205,7 @@ TEST(Xboard, NewForceAndResultDuringSearchTakeEffect) {
   EngineProcess engine;
   ASSERT_TRUE(StartXboard(engine));
   for (const Case& c : cases) {
-    Exchange(engine, {"new", "st 60"});
+    Exchange(engine, {"new", "post", "st 60"});
     engine.Send("go");
     ASSERT_FALSE(engine.WaitForLine("  1 ", 20000).empty()) << c.lines.front();
     std::string after = Exchange(engine, c.lines);

@@ -13,7 +13,7 @@ class DriverTest : public SearchTest {
   std::string ThinkOutput(Board& game) {
     return Capture([&] {
       control.options.searchDeadPositions = protocolMode == MODE_UCI;  // as the shell asks
-      Answer(Think(control, game, limits), game);
+      Answer(Think(control, game, limits), game, false);
     });
   }
   static std::string Fen(const Board& b) {
@@ -89,7 +89,7 @@ TEST_F(DriverTest, ThinkAnnouncesAndPlays) {
     std::string played = MoveToText(game.undo.back().mv, text);
     EXPECT_EQ(played, MoveToText(thread.bestLine[0], text));
     if (mode == MODE_UCI) {
-      EXPECT_EQ(output.rfind("info multipv 1 depth 1 score cp ", 0), 0u) << output;
+      EXPECT_EQ(output.rfind("info multipv 1 depth 1 seldepth ", 0), 0u) << output;
       EXPECT_TRUE(output.ends_with("\nbestmove " + played + "\n")) << output;
     } else {
       std::string start = "\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n  1 ";

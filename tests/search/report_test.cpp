@@ -75,6 +75,7 @@ class UciOutputTest : public OutputTest {
     OutputTest::SetUp();
     protocolMode = MODE_UCI;
     SetPosition(INITIAL_FEN);
+    thread.selDepth = 9;
     for (RootLine& root : thread.rootLines) {
       root.line.clear();
       root.score = -FULL_WINDOW;
@@ -108,17 +109,17 @@ TEST_F(UciOutputTest, BestLinesFirst) {
     const char* expected;
   } cases[] = {
       {1,
-       "info multipv 1 depth 6 score cp 40 time %T nodes 180024 nps %N pv d2d4 d7d5 \n"
+       "info multipv 1 depth 6 seldepth 9 score cp 40 lowerbound time %T nodes 180024 nps %N hashfull 0 pv d2d4 d7d5 \n"
        "info time %T nodes 180024 nps %N\n"},
       {3,
-       "info multipv 1 depth 6 score cp 40 time %T nodes 180024 nps %N pv d2d4 d7d5 \n"
-       "info multipv 2 depth 6 score cp 27 time %T nodes 180024 nps %N pv e2e4 e7e5 g1f3 \n"
-       "info multipv 3 depth 6 score cp 27 time %T nodes 180024 nps %N pv g1f3 \n"
+       "info multipv 1 depth 6 seldepth 9 score cp 40 lowerbound time %T nodes 180024 nps %N hashfull 0 pv d2d4 d7d5 \n"
+       "info multipv 2 depth 6 seldepth 9 score cp 27 time %T nodes 180024 nps %N hashfull 0 pv e2e4 e7e5 g1f3 \n"
+       "info multipv 3 depth 6 seldepth 9 score cp 27 time %T nodes 180024 nps %N hashfull 0 pv g1f3 \n"
        "info time %T nodes 180024 nps %N\n"},
       {5,  // only three lines to show
-       "info multipv 1 depth 6 score cp 40 time %T nodes 180024 nps %N pv d2d4 d7d5 \n"
-       "info multipv 2 depth 6 score cp 27 time %T nodes 180024 nps %N pv e2e4 e7e5 g1f3 \n"
-       "info multipv 3 depth 6 score cp 27 time %T nodes 180024 nps %N pv g1f3 \n"
+       "info multipv 1 depth 6 seldepth 9 score cp 40 lowerbound time %T nodes 180024 nps %N hashfull 0 pv d2d4 d7d5 \n"
+       "info multipv 2 depth 6 seldepth 9 score cp 27 time %T nodes 180024 nps %N hashfull 0 pv e2e4 e7e5 g1f3 \n"
+       "info multipv 3 depth 6 seldepth 9 score cp 27 time %T nodes 180024 nps %N hashfull 0 pv g1f3 \n"
        "info time %T nodes 180024 nps %N\n"},
   };
   for (const Case& c : cases) {
@@ -129,7 +130,7 @@ TEST_F(UciOutputTest, BestLinesFirst) {
 }
 
 // The first empty line ends the scan, lines that never got a score do not count, and a huge
-// MultiPV ends when the lines run out.
+// MultiPV ends when the lines run out. A fail low bounds the best line's score from above.
 TEST_F(UciOutputTest, WhichLinesCount) {
   Root(0, "e2e4", -FULL_WINDOW);
   Root(1, "d2d4", 5);
@@ -137,10 +138,12 @@ TEST_F(UciOutputTest, WhichLinesCount) {
   thread.nodes = 10;
   control.startClock = NowMs() - 100;
   control.options.multiPV = INT_MAX;
-  std::string printed = Capture([&] { PrintThinking(thread, 2, 0, ""); });
-  EXPECT_EQ(printed, Expect("info multipv 1 depth 2 score cp 5 time %T nodes 10 nps %N pv d2d4 \n"
-                            "info time %T nodes 10 nps %N\n",
-                            printed, 10));
+  std::string printed = Capture([&] { PrintThinking(thread, 2, 0, "?"); });
+  EXPECT_EQ(
+      printed,
+      Expect("info multipv 1 depth 2 seldepth 9 score cp 5 upperbound time %T nodes 10 nps %N hashfull 0 pv d2d4 \n"
+             "info time %T nodes 10 nps %N\n",
+             printed, 10));
 }
 
 TEST_F(UciOutputTest, ScoresAndClock) {
@@ -154,8 +157,9 @@ TEST_F(UciOutputTest, ScoresAndClock) {
     thread.nodes = 5;
     control.startClock = NowMs() + 100000;  // no time has passed yet: no rate, no summary line
     std::string printed = Capture([&] { PrintThinking(thread, 1, 0, ""); });
-    EXPECT_EQ(printed,
-              Expect(std::string("info multipv 1 depth 1 score") + c.text + " time %T nodes 5 pv e2e4 \n", printed, 5));
+    EXPECT_EQ(printed, Expect(std::string("info multipv 1 depth 1 seldepth 9 score") + c.text +
+                                  " time %T nodes 5 hashfull 0 pv e2e4 \n",
+                              printed, 5));
   }
 }
 

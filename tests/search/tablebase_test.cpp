@@ -134,7 +134,7 @@ TEST_F(TablebaseTest, DamagedTablesAreLeftOut) {
   SetPosition("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1");
   SetDepthLimit(limits, 4);
   Board game = thread.board;
-  std::string thinking = Capture([&] { Answer(Think(control, game, limits), game); });
+  std::string thinking = Capture([&] { Answer(Think(control, game, limits), game, false); });
   EXPECT_NE(thinking.find("move "), std::string::npos);
   LoadOutput("");
 }
@@ -317,7 +317,7 @@ TEST_F(TablebaseTest, SearchChoosesAmongTheBestMoves) {
     limits.searchMoves.clear();
     for (const char* move : c.searchMoves) limits.searchMoves.push_back(ParseMove(thread.board, move));
     Board game = thread.board;
-    std::string output = Capture([&] { Answer(Think(control, game, limits), game); });
+    std::string output = Capture([&] { Answer(Think(control, game, limits), game, false); });
     std::smatch m;
     ASSERT_TRUE(std::regex_search(output, m, std::regex("bestmove (\\S+)"))) << output;
     if (c.move) {
@@ -327,8 +327,10 @@ TEST_F(TablebaseTest, SearchChoosesAmongTheBestMoves) {
     }
     EXPECT_NE(output.find(" tbhits "), std::string::npos);
     if (c.multiPV == 3) {  // the winning line first, the drawn ones after it with their result
-      EXPECT_NE(output.find("info multipv 1 depth 6 score cp 31999"), std::string::npos) << output;
-      EXPECT_NE(output.find("info multipv 2 depth 6 score cp 0"), std::string::npos) << output;
+      EXPECT_TRUE(std::regex_search(output, std::regex("info multipv 1 depth 6 seldepth [0-9]+ score cp 31999 ")))
+          << output;
+      EXPECT_TRUE(std::regex_search(output, std::regex("info multipv 2 depth 6 seldepth [0-9]+ score cp 0 ")))
+          << output;
     }
   }
   control.options.multiPV = 1;
@@ -343,10 +345,11 @@ TEST_F(TablebaseTest, SearchProbesAfterCaptures) {
   protocolMode = MODE_UCI;
   SetDepthLimit(limits, 5);
   Board game = thread.board;
-  std::string output = Capture([&] { Answer(Think(control, game, limits), game); });
+  std::string output = Capture([&] { Answer(Think(control, game, limits), game, false); });
   EXPECT_NE(output.find("bestmove c1h1"), std::string::npos) << output;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(output, m, std::regex("depth 5 score cp (\\d+) .* tbhits (\\d+)"))) << output;
+  ASSERT_TRUE(std::regex_search(output, m, std::regex("depth 5 seldepth [0-9]+ score cp (\\d+) .* tbhits (\\d+)")))
+      << output;
   EXPECT_GE(std::stoi(m[1]), TABLEBASE_WIN_MIN);
   EXPECT_GT(std::stoi(m[2]), 0);
   EXPECT_EQ(output.find("mate"), std::string::npos);

@@ -197,4 +197,19 @@ TEST_F(TransTableTest, ProbeNeedsTheFullKey) {
   EXPECT_FALSE(Lookup(Scratch(), key));
 }
 
+// Only entries of the running search count, in the first thousand slots.
+TEST_F(TransTableTest, HashfullCountsThisSearchsEntries) {
+  bool ok = false;
+  ResizeOutput(Scratch(), 1, ok);
+  TransTable& tt = Scratch();
+  Clear(tt);
+  EXPECT_EQ(Hashfull(tt), 0);
+  for (int i = 0; i < 250; i++) tt.entries[i].flags = uint8_t(BOUND_EXACT | tt.age);
+  for (int i = 1000; i < 2000; i++) tt.entries[i].flags = uint8_t(BOUND_LOWER | tt.age);  // beyond the sample
+  EXPECT_EQ(Hashfull(tt), 250);
+  NewSearch(tt);
+  EXPECT_EQ(Hashfull(tt), 0);
+  Clear(tt);
+}
+
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(PollTest, EndOfInputEndsARunningSearch) {
       std::exit(MainThread(searchControl).iterDepth < MAX_PLY ? 0 : 1);
     }
     protocolMode = MODE_UCI;
-    Answer(Think(searchControl, game, searchLimits), game);
+    Answer(Think(searchControl, game, searchLimits), game, false);
     std::exit(game.undo.size() == 1 ? 0 : 1);
   };
   EXPECT_EXIT(search(false), testing::ExitedWithCode(0), "");

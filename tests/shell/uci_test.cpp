@@ -38,6 +38,7 @@ TEST_F(UciTest, IdentificationListsTheOptionsAndSwitchesMode) {
             "option name OwnBook type check default true\n"
             "option name UCI_AnalyseMode type check default false\n"
             "option name Clear Hash type button\n"
+            "option name Ponder type check default false\n"
             "option name UCI_Chess960 type check default false\n"
             "option name SyzygyPath type string default <empty>\n"
             "option name SyzygyProbeDepth type spin default 1 min 1 max 64\n"
@@ -207,7 +208,8 @@ TEST_F(UciTest, GoParametersSetLimits) {
       {INITIAL_FEN, "go nodes 100 infinite", 0, 0, 0, 0, 0, 0, 0},
       {INITIAL_FEN, "go nodes 100", 0, 0, 0, 100, 0, 0, 0},
       {INITIAL_FEN, "go movetime 2000", 0, 2000, 0, 0, 2000, 2000, 0},
-      {INITIAL_FEN, "go ponder depth 5 movestogo 3 movetime 300", 0, 300, 5, 0, 300, 300, 0},
+      {INITIAL_FEN, "go depth 5 movestogo 3 movetime 300", 0, 300, 5, 0, 300, 300, 0},
+      {INITIAL_FEN, "go ponder depth 5 movestogo 3 movetime 300", 0, 0, 0, 0, 0, 0, 0},  // none until the ponderhit
       {INITIAL_FEN, "go movetime", 0, 0, 0, 0, 2000, 2000, 0},
       {INITIAL_FEN, "go wtime 1000 btime 9000", 0, 1000, 0, 0, 50, 25, 0},
       {"8/8/8/8/8/8/8/K6k b - - 0 1", "go wtime 1000 btime 9000", 0, 9000, 0, 0, 450, 225, 0},
