@@ -94,7 +94,29 @@ Move MoveWithoutLine(SearchThread& t) {
 
 Move MoveToPlay(SearchThread& t) { return t.bestLine.empty() ? MoveWithoutLine(t) : t.bestLine[0]; }
 
+// With helpers the main thread's lines often end early, where it took a helper's entry from the table;
+// they go on along the table's moves, each one found among the generated moves first.
+void ExtendFromTable(const SearchThread& t, std::vector<Move>& line) {
+  const SearchControl& c = t.control;
+  if (t.index != 0 || c.threads.size() < 2) return;
+  Board b = t.board;
+  for (Move mv : line)
+    if (!MakeMove(b, mv)) return;
+  MoveList list;
+  HashEntry entry;
+  while (line.size() < size_t(MAX_PLY) && !IsRepetition(b) && Probe(c.table, Key(b), entry) && entry.move != 0) {
+    GenAllMoves(list, b);
+    bool found = false;
+    for (int i = 0; i < list.size && !found; i++) found = list.moves[i].mv == entry.move;
+    if (!found || !MakeMove(b, entry.move)) return;
+    line.push_back(entry.move);
+  }
+}
+
+// A helper sets itself up on its own thread: what it allocates lies apart from the other threads'.
 void HelperSearch(SearchThread* t, WindowRule rule) {
+  ResetThread(*t, t->control.root);
+  t->bestLine.clear();
   Deepen(*t, rule, [](const Iteration&) { return false; });
   t->sharedNodes.store(t->nodes, std::memory_order_relaxed);
 }
@@ -123,7 +145,10 @@ void Deepen(SearchThread& t, WindowRule rule, const std::function<bool(const Ite
     t.selDepth = 0;
     int v = SearchRoot(t, alpha, beta, depth);
     if (StopRequested(c)) break;
-    if (v > alpha) t.bestLine = t.pv[0];
+    if (v > alpha) {
+      t.bestLine = t.pv[0];
+      ExtendFromTable(t, t.bestLine);
+    }
 
     Iteration it{depth, v, alpha < v && v < beta, v <= alpha ? "?" : v >= beta ? "!" : ""};
     if (it.inWindow) {
@@ -142,17 +167,12 @@ void StartHelpers(SearchControl& c, WindowRule rule) {
   size_t wanted = size_t(std::clamp(c.options.threads, 1, MAX_THREADS));
   c.threads.resize(std::min(c.threads.size(), wanted));
   while (c.threads.size() < wanted) c.threads.push_back(std::make_unique<SearchThread>(c, int(c.threads.size())));
-  const Board& root = MainThread(c).board;
-  for (size_t i = 1; i < wanted; i++) {
-    ResetThread(*c.threads[i], root);
-    c.threads[i]->bestLine.clear();
-  }
+  c.root = MainThread(c).board;
   for (size_t i = 1; i < wanted; i++) {
     try {
       c.workers.emplace_back(HelperSearch, c.threads[i].get(), rule);
     } catch (const std::system_error&) {
-      c.threads.resize(i);  // the system gives no more threads: the search goes on with fewer
-      break;
+      break;  // the system gives no more threads: the search goes on with fewer
     }
   }
 }
@@ -311,6 +331,7 @@ int SearchRoot(SearchThread& t, int alpha, int beta, int depth) {
       SetLine(t.rootLines[legal - 1].line, mv, t.pv[1]);
       t.rootLines[legal - 1].score = v;
       t.rootLines[legal - 1].rank = rank;
+      if (multiPV > 1 || v > alpha) ExtendFromTable(t, t.rootLines[legal - 1].line);
     }
     if (v > alpha && choosable) {
       CreditMove(t.heuristics, mv, v, beta, depth, 0);

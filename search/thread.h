@@ -92,6 +92,7 @@ struct SearchControl {
   void (*inputHook)(SearchThread&) = nullptr;          // looks at the input every 8192 nodes of the main thread
   std::vector<std::unique_ptr<SearchThread>> threads;  // [0] the main thread, the rest its helpers
   std::vector<std::thread> workers;                    // the running helpers
+  Board root;                                          // the position the helpers copy, as the search began
 
   // Set by BeginSearch for each search.
   SearchMode searchMode = SEARCH_IDLE;
