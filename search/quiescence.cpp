@@ -1,18 +1,26 @@
 #include "search/quiescence.h"
 
+#include <algorithm>
+
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 
-// The main thread alone watches the limits and the input; the helpers only publish their count
-// and see the stop.
+// The main thread alone watches the time and the input. Every thread watches the node limit as it
+// publishes its count: a main thread that the system leaves waiting must not let the helpers run on.
 void NodeChecks(SearchThread& t) {
   SearchControl& c = t.control;
   if (c.options.strengthLimited) ThrottleStrength(t);
-  if ((t.nodes & PUBLISH_NODES) == 0) t.sharedNodes.store(t.nodes, std::memory_order_relaxed);
-  if (t.index != 0) return;
+  bool publish = (t.nodes & PUBLISH_NODES) == 0;
+  if (publish) t.sharedNodes.store(t.nodes, std::memory_order_relaxed);
+  if (t.index != 0) {
+    uint64_t limit = c.nodeLimit.load(std::memory_order_relaxed);
+    // The floor of a first iteration holds: a helper does not see the main thread's line.
+    if (publish && limit != 0 && TotalNodes(t) >= std::max(limit, FIRST_ITERATION_NODES)) RequestStop(c);
+    return;
+  }
   // With helpers the total is counted as they publish theirs.
   bool alone = c.threads.size() == 1;
-  if ((c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST) && (alone || (t.nodes & PUBLISH_NODES) == 0)) {
+  if ((c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST) && (alone || publish)) {
     uint64_t nodes = alone ? t.nodes : TotalNodes(t);
     if (LimitReached(c.limits, c.budget, nodes, ElapsedMs(c), t.bestLine.empty())) RequestStop(c);
   }

@@ -122,6 +122,8 @@ void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const Se
   c.limits = limits;
   c.budget = BudgetFor(limits, ReserveMs(c.delay, c.options.moveOverheadMs));
   c.stop.store(false, std::memory_order_relaxed);
+  bool limited = mode == SEARCH_THINK || mode == SEARCH_EPDTEST;
+  c.nodeLimit.store(limited ? limits.nodeLimit : 0, std::memory_order_relaxed);
   c.moveWithdrawn = false;
   for (auto& t : c.threads) t->sharedNodes.store(0, std::memory_order_relaxed);  // helpers count afresh
   ResetThread(MainThread(c), board);

@@ -105,6 +105,8 @@ struct SearchControl {
   RootRanking rootRanking;
   int topRank = 0;
   alignas(64) std::atomic<bool> stop{false};  // read at every node of every thread
+  // The node limit of a search that has one, for the helpers' own checks: a ponderhit rewrites limits.
+  std::atomic<uint64_t> nodeLimit{0};
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
   bool holding = false;        // nothing is left to search and the answer waits: input is read meanwhile
 
