@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csetjmp>
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -68,81 +66,6 @@ struct ProbeLock {
   }
   ~ProbeLock() { probing.clear(std::memory_order_release); }
 };
-
-// A damaged table can send the library astray: a read past its data, a symbol tree without end.
-// Such a fault while probing is caught (on POSIX systems), and the position's material is left
-// out from then on. The list is read and written under the probe lock.
-std::vector<uint64_t> damaged;
-std::string damageNews;  // what faulted since the shell last asked
-
-uint64_t MaterialKey(const Board& b) {
-  uint64_t key = 0;
-  for (int piece = PW; piece <= QB; piece++) key |= uint64_t(b.count[piece] & 15) << (4 * (piece - PW));
-  return key;
-}
-
-std::string MaterialName(const Board& b) {
-  std::string name;
-  for (int side : {WHITE, BLACK}) {
-    name += side == WHITE ? "K" : "vK";
-    for (int kind : {QUEEN, ROOK, BISHOP, KNIGHT, PAWN}) name.append(b.count[kind | side], "  PPNNBBRRQQ"[kind]);
-  }
-  return name;
-}
-
-#ifndef _WIN32
-thread_local sigjmp_buf* faultEscape = nullptr;
-struct sigaction previousSegv, previousBus;
-
-void OnProbeFault(int signal) {
-  if (faultEscape != nullptr) siglongjmp(*faultEscape, 1);
-  sigaction(signal, signal == SIGBUS ? &previousBus : &previousSegv, nullptr);  // the fault comes again
-}
-
-// The handler runs on a stack of its own, so that a stack overflow is caught too; one per thread.
-void GuardThisThread() {
-  thread_local std::vector<char> faultStack;
-  if (!faultStack.empty()) return;
-  faultStack.resize(64 * 1024);
-  stack_t stack{};
-  stack.ss_sp = faultStack.data();
-  stack.ss_size = faultStack.size();
-  sigaltstack(&stack, nullptr);
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  struct sigaction action {};
-  action.sa_handler = OnProbeFault;
-  action.sa_flags = SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGSEGV, &action, &previousSegv);
-  sigaction(SIGBUS, &action, &previousBus);
-}
-#endif
-
-// Runs a probe of b's material, under the probe lock; false when it faulted or its material did before.
-template <typename Probe>
-bool Guarded(const Board& b, Probe probe) {
-  uint64_t material = MaterialKey(b);
-  if (std::find(damaged.begin(), damaged.end(), material) != damaged.end()) return false;
-#ifndef _WIN32
-  GuardThisThread();
-  sigjmp_buf escape;
-  if (sigsetjmp(escape, 1) != 0) {
-    faultEscape = nullptr;
-    damaged.push_back(material);
-    damageNews += (damageNews.empty() ? "" : "; ") +
-                  ("a table for " + MaterialName(b) + " or one it leads to is damaged, left out");
-    return false;
-  }
-  faultEscape = &escape;
-  probe();
-  faultEscape = nullptr;
-#else
-  probe();
-#endif
-  return true;
-}
 
 // K, pieces, v, K, pieces: the names the library looks for.
 bool IsTableName(const std::string& name) {
@@ -224,11 +147,6 @@ int ShownScore(int32_t libraryScore) {
 
 std::string LoadTablebases(const std::string& path) {
   loadedLargest = 0;
-  {
-    ProbeLock lock;
-    damaged.clear();
-    damageNews.clear();
-  }
   tb_init("");
   if (path.empty() || path == "<empty>") return "none (no path set)";
   Survey survey;
@@ -251,13 +169,6 @@ std::string LoadTablebases(const std::string& path) {
   return text;
 }
 
-std::string TakeTablebaseDamage() {
-  ProbeLock lock;
-  std::string news;
-  news.swap(damageNews);
-  return news;
-}
-
 int TablebaseLargest() { return loadedLargest; }
 
 bool TablebaseFits(const Board& b, int limit) {
@@ -268,13 +179,11 @@ bool TablebaseFits(const Board& b, int limit) {
 Wdl ProbeWdl(const Board& b) {
   if (!TablebaseFits(b, TABLEBASE_MAX_PIECES)) return WDL_FAILED;
   LibraryPosition p = ToLibrary(b);
-  unsigned result = TB_RESULT_FAILED;
+  unsigned result;
   {
     ProbeLock lock;
-    Guarded(b, [&] {
-      result = tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns, 0, 0, p.ep,
-                            p.whiteToMove);
-    });
+    result = tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns, 0, 0, p.ep,
+                          p.whiteToMove);
   }
   return result == TB_RESULT_FAILED ? WDL_FAILED : Wdl(result);
 }
@@ -282,13 +191,11 @@ Wdl ProbeWdl(const Board& b) {
 bool ProbeDtz(const Board& b, Wdl& wdl, int& dtz) {
   if (!TablebaseFits(b, TABLEBASE_MAX_PIECES)) return false;
   LibraryPosition p = ToLibrary(b);
-  unsigned result = TB_RESULT_FAILED;
+  unsigned result;
   {
     ProbeLock lock;
-    Guarded(b, [&] {
-      result = tb_probe_root(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
-                             unsigned(b.fifty), 0, p.ep, p.whiteToMove, nullptr);
-    });
+    result = tb_probe_root(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
+                           unsigned(b.fifty), 0, p.ep, p.whiteToMove, nullptr);
   }
   if (result == TB_RESULT_FAILED) return false;
   wdl = Wdl(TB_GET_WDL(result));
@@ -319,15 +226,11 @@ RootRanking RankRootMoves(const Board& b, const TablebaseOptions& options) {
   {
     ProbeLock lock;
     unsigned fifty = unsigned(b.fifty);
-    bool repeated = HasRepeated(b), ranked = false;
-    bool sound = Guarded(b, [&] {
-      ranking.byDtz = tb_probe_root_dtz(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
-                                        fifty, 0, p.ep, p.whiteToMove, repeated, options.rule50, results.get());
-      ranked =
-          ranking.byDtz || tb_probe_root_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights,
-                                             p.pawns, fifty, 0, p.ep, p.whiteToMove, options.rule50, results.get());
-    });
-    if (!sound || !ranked) return RootRanking{};
+    ranking.byDtz = tb_probe_root_dtz(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
+                                      fifty, 0, p.ep, p.whiteToMove, HasRepeated(b), options.rule50, results.get());
+    if (!ranking.byDtz && !tb_probe_root_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights,
+                                             p.pawns, fifty, 0, p.ep, p.whiteToMove, options.rule50, results.get()))
+      return ranking;
   }
 
   Board work = b;

@@ -24,9 +24,6 @@ enum Wdl { WDL_FAILED = -1, WDL_LOSS = 0, WDL_BLESSED_LOSS, WDL_DRAW, WDL_CURSED
 // in one line how many tables were found and their largest piece count, or why none were.
 std::string LoadTablebases(const std::string& path);
 int TablebaseLargest();  // 0 when no tables are loaded
-// The damaged tables that probes found since the last call, in one line ("" when none): such a
-// table's material is probed no more.
-std::string TakeTablebaseDamage();
 
 // Whether the tables may hold b: few enough pieces and no castling right.
 bool TablebaseFits(const Board& b, int limit);

@@ -148,8 +148,6 @@ SearchReporter& ProtocolReporter() {
 }
 
 void PrintThinking(const SearchThread& t, int depth, int score, const char* marker) {
-  std::string damage = TakeTablebaseDamage();
-  if (!damage.empty()) SayTablebases(damage);
   if (protocolMode == MODE_UCI) {
     PrintInfoLines(t, depth, marker);
   } else {
