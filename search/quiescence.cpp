@@ -22,7 +22,10 @@ void NodeChecks(SearchThread& t) {
   bool alone = c.threads.size() == 1;
   if ((c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST) && (alone || publish)) {
     uint64_t nodes = alone ? t.nodes : TotalNodes(t);
-    if (LimitReached(c.limits, c.budget, nodes, ElapsedMs(c), t.bestLine.empty())) RequestStop(c);
+    // No hard time, no clock read: under wine each read is a call into the system that costs as much
+    // as a quarter of a node.
+    int64_t elapsed = c.budget.hardMs != 0 ? ElapsedMs(c) : 0;
+    if (LimitReached(c.limits, c.budget, nodes, elapsed, t.bestLine.empty())) RequestStop(c);
   }
   if ((t.nodes & 8191) == 0 && c.inputHook != nullptr) c.inputHook(t);
 }
