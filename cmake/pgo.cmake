@@ -21,24 +21,30 @@ if(TARVIK_CODE_PATH_BUILD AND TARVIK_PGO AND CMAKE_CROSSCOMPILING)
 endif()
 
 function(tarvik_shipped_program name suffix)
+  tarvik_engine_sources("${suffix}" console trained rest)
+  tarvik_engine_objects(${name}_console "${suffix}" "" "${console}")
+  tarvik_code_path_objects(${name}_rest "${suffix}" "" "${rest}")
   if(NOT TARVIK_PGO)
-    tarvik_code_path_program(${name} "${suffix}" "")
+    tarvik_code_path_objects(${name}_profiled "${suffix}" "" "${trained}")
+    tarvik_code_path_program(${name} "${suffix}" "" ${name}_console "${name}_rest;${name}_profiled")
     return()
   endif()
   set(train ${name}_train)
-  tarvik_code_path_program(${train} "${suffix}" "-fprofile-generate;-fprofile-update=single")
+  tarvik_code_path_objects(${train} "${suffix}" "-fprofile-generate;-fprofile-update=single" "${trained}")
+  tarvik_code_path_program(${train} "${suffix}" "-fprofile-generate" ${name}_console "${name}_rest;${train}")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.profile)
   add_custom_command(OUTPUT ${stamp}
                      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${train}> "-DRUNNER=${TARVIK_TRAIN_RUNNER}"
                              -DWINE_PREFIX=${CMAKE_BINARY_DIR}/wineprefix-training
-                             -DOBJECTS=${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles -DTRAIN=${train} -DUSE=${name}
-                             -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/train.cmake
+                             -DOBJECTS=${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles -DTRAIN=${train}
+                             -DUSE=${name}_profiled -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/train.cmake
                      DEPENDS ${train} ${CMAKE_SOURCE_DIR}/cmake/train.cmake VERBATIM)
   add_custom_target(${name}_profile DEPENDS ${stamp})
   # Code the bench never reached is optimised as without feedback, not for size. GCC warns of every
   # function it inlined differently while training; the other builds of the sources report the warnings.
-  tarvik_code_path_program(${name} "${suffix}" "-fprofile-use;-fprofile-partial-training;-w")
-  foreach(target ${name}_baseline ${name}_bmi2 ${name})
+  tarvik_code_path_objects(${name}_profiled "${suffix}" "-fprofile-use;-fprofile-partial-training;-w" "${trained}")
+  foreach(target ${name}_profiled_baseline ${name}_profiled_bmi2)
     add_dependencies(${target} ${name}_profile)
   endforeach()
+  tarvik_code_path_program(${name} "${suffix}" "" ${name}_console "${name}_rest;${name}_profiled")
 endfunction()
