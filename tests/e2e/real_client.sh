@@ -7,10 +7,19 @@
 # xboard checks every move and the clocks; the test fails on a game that does not end on the board
 # (illegal move, time forfeit, a crash or a hang), on a move after the game's end, on a ping left
 # unanswered and on a move played in analysis.
-# Usage: real_client.sh ENGINE. Exits 77 (skipped) when xboard, polyglot or xvfb-run is missing; the
-# pychess game is left out when pychess or xdotool is.
+# Usage: real_client.sh ENGINE [PART...], the parts being uci xboard fairymax claims ponder fischerandom
+# analyze analyze-uci pychess (all of them by default; CTest runs each as a test of its own, side by side).
+# Exits 77 (skipped) when xboard, polyglot or xvfb-run is missing; the pychess game is left out when
+# pychess or xdotool is.
 set -uo pipefail
-engine=$(readlink -f "${1:?usage: real_client.sh ENGINE}")
+engine=$(readlink -f "${1:?usage: real_client.sh ENGINE [PART...]}")
+shift
+all_parts=(uci xboard fairymax claims ponder fischerandom analyze analyze-uci pychess)
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=("${all_parts[@]}")
+for part in "${parts[@]}"; do
+  [[ " ${all_parts[*]} " == *" $part "* ]] || { echo "unknown part: $part (parts: ${all_parts[*]})"; exit 2; }
+done
 PATH=$PATH:/usr/games
 
 for tool in xboard polyglot xvfb-run; do
@@ -68,7 +77,7 @@ cat >"$work/game.pgn" <<'PGN'
 PGN
 LAST_FEN="r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq -"
 
-failed=0
+failed=0 skipped=0
 # Every "ping N" to the first program has its "pong N" in xboard's debug log (but one that xboard
 # follows with "quit" at once, not waiting for it).
 check_pings() {
@@ -147,6 +156,7 @@ pychess_game() {
   local home="$work/pychess" dir="$work/pychess-engine"
   if [ ! -x /usr/games/pychess ] || ! command -v xdotool >/dev/null; then
     echo "== pychess: skipped (pychess or xdotool is not installed)"
+    skipped=$((skipped + 1))
     return
   fi
   echo "== pychess: 1 game at 1 minute"
@@ -207,41 +217,62 @@ CONF
 }
 
 polyglot="polyglot $work/tarvik.ini"
-match uci "$polyglot" "$polyglot" 2
-match xboard "$polyglot" "$engine" 2
-if command -v fairymax >/dev/null; then
-  match fairymax "$polyglot" "$work/fairymax.sh" 2
-fi
-match claims "$engine" "$work/claimer.sh" 3 -tc 0:30 -testClaims false
 # Both sides ponder ("hard"): every expected reply, hit or missed, must keep the game in step.
-match ponder "$engine" "$engine" 2 -ponderNextMove true
 # Each search starts with its position: one that follows the engine's move before xboard says
 # anything is a ponder search on the expected reply.
-read -r moves ponders < <(awk '/<first : move / { after = 1; moves++; next } />first : / { after = 0 }
-  after && /<first : [^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]* [wb] / { ponders++; after = 0 }
-  END { print moves + 0, ponders + 0 }' "$work/ponder.debug")
-echo "first program: $moves moves, pondered after $ponders"
-if [ "$ponders" -lt $((moves / 2)) ]; then
-  echo "the engine did not ponder"
-  failed=1
-fi
-# Chess960 from xboard's random start positions: it sends castling as O-O, the engine answers king takes rook.
-match fischerandom "$engine" "$engine" 2 -variant fischerandom
-analysis analyze "$engine"
-if ! grep -q "^[0-9]* <first : $LAST_FEN\$" "$work/analyze.debug"; then
-  echo "the last position of the game was not analysed"
-  failed=1
-fi
-if ! grep -q '^[0-9]* <first : stat01: ' "$work/analyze.debug"; then
-  echo "no answer to \".\""
-  failed=1
-fi
-analysis analyze-uci "$polyglot"
-pychess_game
+ponder_games() {
+  match ponder "$engine" "$engine" 2 -ponderNextMove true
+  local moves ponders
+  read -r moves ponders < <(awk '/<first : move / { after = 1; moves++; next } />first : / { after = 0 }
+    after && /<first : [^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]* [wb] / { ponders++; after = 0 }
+    END { print moves + 0, ponders + 0 }' "$work/ponder.debug")
+  echo "first program: $moves moves, pondered after $ponders"
+  if [ "$ponders" -lt $((moves / 2)) ]; then
+    echo "the engine did not ponder"
+    failed=1
+  fi
+}
 
+direct_analysis() {
+  analysis analyze "$engine"
+  if ! grep -q "^[0-9]* <first : $LAST_FEN\$" "$work/analyze.debug"; then
+    echo "the last position of the game was not analysed"
+    failed=1
+  fi
+  if ! grep -q '^[0-9]* <first : stat01: ' "$work/analyze.debug"; then
+    echo "no answer to \".\""
+    failed=1
+  fi
+}
+
+for part in "${parts[@]}"; do
+  case $part in
+    uci) match uci "$polyglot" "$polyglot" 2 ;;
+    xboard) match xboard "$polyglot" "$engine" 2 ;;
+    fairymax)
+      if command -v fairymax >/dev/null; then
+        match fairymax "$polyglot" "$work/fairymax.sh" 2
+      else
+        echo "== fairymax: skipped (fairymax is not installed)"
+        skipped=$((skipped + 1))
+      fi
+      ;;
+    claims) match claims "$engine" "$work/claimer.sh" 3 -tc 0:30 -testClaims false ;;
+    ponder) ponder_games ;;
+    # Chess960 from xboard's random start positions: it sends castling as O-O, the engine answers king takes rook.
+    fischerandom) match fischerandom "$engine" "$engine" 2 -variant fischerandom ;;
+    analyze) direct_analysis ;;
+    analyze-uci) analysis analyze-uci "$polyglot" ;;
+    pychess) pychess_game ;;
+  esac
+done
+
+if [ "$skipped" -eq ${#parts[@]} ]; then
+  exit 77
+fi
 if [ "$failed" -ne 0 ]; then
   echo "--- end of the polyglot log"
-  tail -40 "$work/polyglot.log"
+  [ -f "$work/polyglot.log" ] && tail -40 "$work/polyglot.log"
   exit 1
 fi
-echo "real client: all games ended on the board, analysis followed the game without a move"
+echo "real client (${parts[*]}): all games ended on the board, analysis followed the game without a move"
