@@ -40,7 +40,7 @@ std::string Field(const std::string& output, const std::string& name) {
 // The default path is the processor's best one, TARVIK_BASELINE=1 forces the portable one (a
 // program built without code paths has only that).
 TEST(Bench, SignatureIsPinnedOnBothCodePaths) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARVIK_PROGRAMS_SANITIZED)
   GTEST_SKIP() << "the bench is too slow under the sanitizers";
 #endif
   for (const char* environment : {"", "TARVIK_BASELINE=1 "}) {
