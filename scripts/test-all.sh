@@ -96,7 +96,9 @@ fathom_source() {
   fi
   realpath "$found"
 }
-cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF \
+# The host tarvik64 there only makes the book for the package: no profile run for it (the Windows
+# programs keep theirs).
+cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF -DTARVIK_PGO=OFF \
   -DFATHOM_SOURCE="$(fathom_source)"
 cmake --build build/windows -j"$jobs" --target e2e_tests
 run_tests --test-dir build/windows --output-on-failure -j"$jobs" -R '\.exe\.|^wine\.'
