@@ -50,10 +50,16 @@ run_tests() {
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$jobs"
-run_tests --test-dir build/release --output-on-failure -j"$jobs"
-
+# The sanitizer build goes on at the lowest priority while the release tests run: the games against
+# real clients leave processors idle much of the time, and the build takes only what the tests leave.
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_32=OFF
-cmake --build build/sanitize -j"$jobs"
+nice -n 19 cmake --build build/sanitize -j"$jobs" >build/sanitize/build.log 2>&1 &
+sanitize_build=$!
+run_tests --test-dir build/release --output-on-failure -j"$jobs"
+sanitize_status=0
+wait "$sanitize_build" || sanitize_status=$?
+cat build/sanitize/build.log
+[ "$sanitize_status" -eq 0 ] || exit "$sanitize_status"
 # the games against peers run on the optimised build only: sanitized, the engine is too slow for fast clocks
 run_tests --test-dir build/sanitize --output-on-failure -j"$jobs" -E "RealClient|Match\."
 
