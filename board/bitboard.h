@@ -1,7 +1,7 @@
 // Squares, bitboards, attack and magic tables, Zobrist keys and the shared random generator.
 #pragma once
 #include <cstdint>
-#if defined(__BMI2__)
+#if defined(__BMI__)
 #include <immintrin.h>
 #endif
 
@@ -62,10 +62,14 @@ uint64_t Rand64();
 
 // Square of the least significant set bit (the highest-numbered square). b must not be 0.
 // The 32-bit build has no 64-bit scan: its two-word bsf branches on the low word, the folded
-// multiply into LSB_TABLE does not.
+// multiply into LSB_TABLE does not. With BMI1 neither does tzcnt, 32 for an empty word: the high
+// word's count is added when the low word is empty.
 inline Square LSB(Bitboard b) {
 #if TARVIK_64BIT_REGISTERS
   return 63 - __builtin_ctzll(b);
+#elif defined(__BMI__)
+  unsigned low = _tzcnt_u32(uint32_t(b));
+  return 63 - int(low + (_tzcnt_u32(uint32_t(b >> 32)) & -(low >> 5)));
 #else
   Bitboard below = b ^ (b - 1);
   return LSB_TABLE[((uint32_t(below) ^ uint32_t(below >> 32)) * 0x78291ACFu) >> 26];
