@@ -55,11 +55,13 @@ cmake --build build/release -j"$jobs"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_32=OFF
 nice -n 19 cmake --build build/sanitize -j"$jobs" >build/sanitize/build.log 2>&1 &
 sanitize_build=$!
-run_tests --test-dir build/release --output-on-failure -j"$jobs"
+run_tests --test-dir build/release --output-on-failure -j"$jobs" -E '\.Threads\.'
 sanitize_status=0
 wait "$sanitize_build" || sanitize_status=$?
 cat build/sanitize/build.log
 [ "$sanitize_status" -eq 0 ] || exit "$sanitize_status"
+# The threaded searches (up to 128 threads at a clock) once the build has left the processors to them
+run_tests --test-dir build/release --output-on-failure -j"$jobs" -R '\.Threads\.'
 # the games against peers run on the optimised build only: sanitized, the engine is too slow for fast clocks
 run_tests --test-dir build/sanitize --output-on-failure -j"$jobs" -E "RealClient|Match\."
 
