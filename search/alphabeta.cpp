@@ -57,6 +57,8 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
     hashMove = entry.move;
     int score = 0;
     if (TableCutoff(entry, alpha, beta, depth, ply, score)) return score;
+    // The hash move is searched first: its child's slot loads while the moves are generated.
+    if (hashMove != 0) PrefetchSlot(table, KeyAfter(b, hashMove));
   }
 
   // Tablebases, right after a capture or a pawn move: the result is known, and is final when
@@ -119,10 +121,18 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
   // Move loop: the first move with the full window, the rest with a zero window first
   Move best = 0;
   int bound = BOUND_UPPER, legal = 0;
+  if (list.size > 0) {
+    PickNext(list, 0);
+    PrefetchSlot(table, KeyAfter(b, list.moves[0].mv));
+  }
   for (int i = 0; i < list.size; i++) {
-    PickNext(list, i);
     Move mv = list.moves[i].mv;
-    PrefetchSlot(table, KeyAfter(b, mv));
+    // The next move is picked before this one is searched, which leaves the later entries as they
+    // would be, so that its child's slot loads meanwhile.
+    if (i + 1 < list.size) {
+      PickNext(list, i + 1);
+      PrefetchSlot(table, KeyAfter(b, list.moves[i + 1].mv));
+    }
     if (!MakeMove(b, mv)) continue;
     legal++;
     CountTry(t.heuristics, mv, depth);
