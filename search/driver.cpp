@@ -164,11 +164,9 @@ void Deepen(SearchThread& t, WindowRule rule, const std::function<bool(const Ite
 }
 
 void StartHelpers(SearchControl& c, WindowRule rule) {
-  size_t wanted = size_t(std::clamp(c.options.threads, 1, MAX_THREADS));
-  c.threads.resize(std::min(c.threads.size(), wanted));
-  while (c.threads.size() < wanted) c.threads.push_back(std::make_unique<SearchThread>(c, int(c.threads.size())));
+  PrepareThreads(c);
   c.root = MainThread(c).board;
-  for (size_t i = 1; i < wanted; i++) {
+  for (size_t i = 1; i < c.threads.size(); i++) {
     try {
       c.workers.emplace_back(HelperSearch, c.threads[i].get(), rule);
     } catch (const std::system_error&) {
@@ -222,6 +220,7 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
         if (IterationsDone(c.budget, it.depth, ElapsedMs(c))) RequestStop(c);
       } else {
         ExtendTimeAfterFail(c.budget);
+        PublishDeadline(c);
       }
       ReportIteration(t, shownDepth, it.score, it.marker);
       if (!t.bestLine.empty() && !c.limits.infinite) {

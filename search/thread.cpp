@@ -41,6 +41,12 @@ void SetMoveOverhead(SearchOptions& options, int ms) {
 
 void SetThreads(SearchOptions& options, int threads) { options.threads = std::clamp(threads, 1, MAX_THREADS); }
 
+void PrepareThreads(SearchControl& c) {
+  size_t wanted = size_t(std::clamp(c.options.threads, 1, MAX_THREADS));
+  c.threads.resize(std::min(c.threads.size(), wanted));
+  while (c.threads.size() < wanted) c.threads.push_back(std::make_unique<SearchThread>(c, int(c.threads.size())));
+}
+
 void SetTablebaseProbeDepth(SearchOptions& options, int depth) {
   options.tablebases.probeDepth = std::clamp(depth, 1, MAX_PLY);
 }
@@ -129,6 +135,15 @@ void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const Se
   ResetThread(MainThread(c), board);
   RankRoot(c, board);
   c.startClock = NowMs();
+  PublishDeadline(c);
+}
+
+void PublishDeadline(SearchControl& c) {
+  bool limited = c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST;
+  int64_t hardMs = c.budget.hardMs;
+  // The floor of a first iteration holds: a helper does not see the main thread's line.
+  int64_t deadline = limited && hardMs != 0 ? c.startClock + std::max(hardMs, FIRST_ITERATION_MS) : 0;
+  c.helperDeadline.store(deadline, std::memory_order_relaxed);
 }
 
 void HalveHistory(Heuristics& h) {

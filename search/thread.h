@@ -63,7 +63,7 @@ struct SearchThread {
   std::atomic<uint64_t> tbHits{0};                   // written by this thread only, read for the reports
   alignas(64) int32_t iterDepth = 0;
   int32_t selDepth = 0;  // the furthest ply from the root the iteration reached
-  Move rootMove = 0;  // the root move being searched, and its number among the legal ones
+  Move rootMove = 0;     // the root move being searched, and its number among the legal ones
   int32_t rootMoveNumber = 0;
   std::vector<Move> bestLine;  // its first move is the move to play
   MoveList moveLists[MAX_PLY];
@@ -107,6 +107,9 @@ struct SearchControl {
   alignas(64) std::atomic<bool> stop{false};  // read at every node of every thread
   // The node limit of a search that has one, for the helpers' own checks: a ponderhit rewrites limits.
   std::atomic<uint64_t> nodeLimit{0};
+  // NowMs() at which the helpers stop the search themselves, 0 for never: on a machine with fewer
+  // processors than threads the main thread may wait long for its turn to see the clock.
+  std::atomic<int64_t> helperDeadline{0};
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
   bool holding = false;        // nothing is left to search and the answer waits: input is read meanwhile
 
@@ -126,8 +129,13 @@ constexpr uint64_t PUBLISH_NODES = 1023;  // a thread publishes its count when i
 
 void SetStrengthElo(SearchOptions& options, int elo);
 void SetKnps(SearchOptions& options, int knps);
-void SetMoveOverhead(SearchOptions& options, int ms);             // held within 0..MAX_MOVE_OVERHEAD_MS
-void SetThreads(SearchOptions& options, int threads);             // held within 1..MAX_THREADS; the next search uses it
+void SetMoveOverhead(SearchOptions& options, int ms);  // held within 0..MAX_MOVE_OVERHEAD_MS
+void SetThreads(SearchOptions& options, int threads);  // held within 1..MAX_THREADS; the next search uses it
+// One SearchThread for each thread the options ask for. Called when the count is set, so that the
+// first search does not spend its clock on their memory (seconds for 128 threads on a small machine).
+void PrepareThreads(SearchControl& c);
+// Hands the hard time of the budget to the helpers; after every change of the budget or the clock.
+void PublishDeadline(SearchControl& c);
 void SetTablebaseProbeDepth(SearchOptions& options, int depth);   // held within 1..MAX_PLY
 void SetTablebaseProbeLimit(SearchOptions& options, int pieces);  // held within 0..TABLEBASE_MAX_PIECES
 uint64_t TotalTbHits(const SearchControl& c);

@@ -78,6 +78,7 @@ int RunBench(int depth, int threads) {
   SearchControl control;  // no reporter: the bench prints only its counts
   control.options.searchDeadPositions = true;
   SetThreads(control.options, threads);
+  PrepareThreads(control);
   Resize(control.table, BENCH_HASH_MB);
   BookClear();  // a bench never plays from the book
   std::printf("code path: %s\n\n", CODE_PATH);

@@ -64,6 +64,7 @@ OptionValue CurrentKnps() { return Number(held.knps); }
 
 bool ApplyThreads(const OptionValue& v) {
   SetThreads(searchControl.options, v.number);
+  PrepareThreads(searchControl);
   return true;
 }
 OptionValue CurrentThreads() { return Number(searchControl.options.threads); }

@@ -86,6 +86,7 @@ void PonderHit(SearchControl& c, const SearchLimits& limits) {
   c.limits = limits;
   c.limits.ponder = false;
   c.budget = BudgetFor(c.limits, ReserveMs(c.delay, c.options.moveOverheadMs));
+  PublishDeadline(c);
   clockStartMs = NowMs();
   if (c.holding) RequestStop(c);  // nothing was left to search: the answer now
 }
