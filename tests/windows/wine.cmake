@@ -4,9 +4,14 @@
 # with escape sequences of its own and a Windows console ends input with Ctrl+Z, not Ctrl+D. AnyConsole runs.
 set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # The first start of a prefix takes a while: once, before the rest, and without .NET and HTML engines.
-add_test(NAME wine.Prefix COMMAND wineboot -i)
+# Its server and wine's own services then stay up until the tests end, started here with no test's
+# output: a service inherits the files of the program that starts it, and held an early test's output
+# open for minutes on a busy two-core machine. No program then waits for a server to start (2 s each).
+add_test(NAME wine.Prefix COMMAND sh -c "wineboot -i && wineserver -w && wineserver -p >/dev/null 2>&1 </dev/null && wineboot >/dev/null 2>&1 </dev/null")
 set_tests_properties(wine.Prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300
                      ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+add_test(NAME wine.PrefixServerEnds COMMAND wineserver -k)
+set_tests_properties(wine.PrefixServerEnds PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "WINEPREFIX=${WINE_PREFIX}")
 # The shipped book beside the wrappers, as beside the Linux programs; the Windows builds cannot make it.
 add_custom_target(wine_book COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_BINARY_DIR}/book.bin
                                     ${CMAKE_BINARY_DIR}/wine/book.bin)
