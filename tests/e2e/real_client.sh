@@ -7,18 +7,18 @@
 # xboard checks every move and the clocks; the test fails on a game that does not end on the board
 # (illegal move, time forfeit, a crash or a hang), on a move after the game's end, on a ping left
 # unanswered and on a move played in analysis.
-# Usage: real_client.sh ENGINE [PART...], the parts being uci xboard fairymax claims ponder fischerandom
+# Usage: real_client.sh ENGINE [SESSION...], the sessions being uci xboard fairymax claims ponder fischerandom
 # analyze analyze-uci pychess (all of them by default; CTest runs each as a test of its own, side by side).
 # Exits 77 (skipped) when xboard, polyglot or xvfb-run is missing; the pychess game is left out when
 # pychess or xdotool is.
 set -uo pipefail
-engine=$(readlink -f "${1:?usage: real_client.sh ENGINE [PART...]}")
+engine=$(readlink -f "${1:?usage: real_client.sh ENGINE [SESSION...]}")
 shift
-all_parts=(uci xboard fairymax claims ponder fischerandom analyze analyze-uci pychess)
-parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=("${all_parts[@]}")
-for part in "${parts[@]}"; do
-  [[ " ${all_parts[*]} " == *" $part "* ]] || { echo "unknown part: $part (parts: ${all_parts[*]})"; exit 2; }
+all_sessions=(uci xboard fairymax claims ponder fischerandom analyze analyze-uci pychess)
+sessions=("$@")
+[ ${#sessions[@]} -gt 0 ] || sessions=("${all_sessions[@]}")
+for session in "${sessions[@]}"; do
+  [[ " ${all_sessions[*]} " == *" $session "* ]] || { echo "unknown session: $session (sessions: ${all_sessions[*]})"; exit 2; }
 done
 PATH=$PATH:/usr/games
 
@@ -245,8 +245,8 @@ direct_analysis() {
   fi
 }
 
-for part in "${parts[@]}"; do
-  case $part in
+for session in "${sessions[@]}"; do
+  case $session in
     uci) match uci "$polyglot" "$polyglot" 2 ;;
     xboard) match xboard "$polyglot" "$engine" 2 ;;
     fairymax)
@@ -267,7 +267,7 @@ for part in "${parts[@]}"; do
   esac
 done
 
-if [ "$skipped" -eq ${#parts[@]} ]; then
+if [ "$skipped" -eq ${#sessions[@]} ]; then
   exit 77
 fi
 if [ "$failed" -ne 0 ]; then
@@ -275,4 +275,4 @@ if [ "$failed" -ne 0 ]; then
   [ -f "$work/polyglot.log" ] && tail -40 "$work/polyglot.log"
   exit 1
 fi
-echo "real client (${parts[*]}): all games ended on the board, analysis followed the game without a move"
+echo "real client (${sessions[*]}): all games ended on the board, analysis followed the game without a move"
