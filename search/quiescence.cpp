@@ -24,7 +24,7 @@ void NodeChecks(SearchThread& t) {
   }
   // With helpers the total is counted as they publish theirs.
   bool alone = c.threads.size() == 1;
-  if ((c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST) && (alone || publish)) {
+  if (LimitsApply(c) && (alone || publish)) {
     uint64_t nodes = alone ? t.nodes : TotalNodes(t);
     // No hard time, no clock read: under wine each read is a call into the system that costs as much
     // as a quarter of a node.

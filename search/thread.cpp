@@ -126,23 +126,25 @@ void RankRoot(SearchControl& c, const Board& board) {
 void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const SearchLimits& limits) {
   c.searchMode = mode;
   c.limits = limits;
-  c.budget = BudgetFor(limits, ReserveMs(c.delay, c.options.moveOverheadMs));
   c.stop.store(false, std::memory_order_relaxed);
-  bool limited = mode == SEARCH_THINK || mode == SEARCH_EPDTEST;
-  c.nodeLimit.store(limited ? limits.nodeLimit : 0, std::memory_order_relaxed);
+  c.nodeLimit.store(LimitsApply(c) ? limits.nodeLimit : 0, std::memory_order_relaxed);
   c.moveWithdrawn = false;
   for (auto& t : c.threads) t->sharedNodes.store(0, std::memory_order_relaxed);  // helpers count afresh
   ResetThread(MainThread(c), board);
   RankRoot(c, board);
   c.startClock = NowMs();
+  DeriveBudget(c);
+}
+
+void DeriveBudget(SearchControl& c) {
+  c.budget = BudgetFor(c.limits, ReserveMs(c.delay, c.options.moveOverheadMs));
   PublishDeadline(c);
 }
 
 void PublishDeadline(SearchControl& c) {
-  bool limited = c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST;
   int64_t hardMs = c.budget.hardMs;
   // The floor of a first iteration holds: a helper does not see the main thread's line.
-  int64_t deadline = limited && hardMs != 0 ? c.startClock + std::max(hardMs, FIRST_ITERATION_MS) : 0;
+  int64_t deadline = LimitsApply(c) && hardMs != 0 ? c.startClock + std::max(hardMs, FIRST_ITERATION_MS) : 0;
   c.helperDeadline.store(deadline, std::memory_order_relaxed);
 }
 

@@ -120,6 +120,10 @@ struct SearchControl {
 };
 
 inline SearchThread& MainThread(SearchControl& c) { return *c.threads[0]; }
+// Only a search that plays a move (or an EPD test's) stops at its hard time and node limit.
+inline bool LimitsApply(const SearchControl& c) {
+  return c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST;
+}
 inline bool StopRequested(const SearchControl& c) { return c.stop.load(std::memory_order_relaxed); }
 inline void RequestStop(SearchControl& c) { c.stop.store(true, std::memory_order_relaxed); }
 int64_t ElapsedMs(const SearchControl& c);
@@ -134,7 +138,10 @@ void SetThreads(SearchOptions& options, int threads);  // held within 1..MAX_THR
 // One SearchThread for each thread the options ask for. Called when the count is set, so that the
 // first search does not spend its clock on their memory (seconds for 128 threads on a small machine).
 void PrepareThreads(SearchControl& c);
-// Hands the hard time of the budget to the helpers; after every change of the budget or the clock.
+// The time budget derived from the limits at the start of the search or at the ponderhit, its hard
+// time handed to the helpers.
+void DeriveBudget(SearchControl& c);
+// Hands the hard time of the budget to the helpers; after every change of the budget.
 void PublishDeadline(SearchControl& c);
 void SetTablebaseProbeDepth(SearchOptions& options, int depth);   // held within 1..MAX_PLY
 void SetTablebaseProbeLimit(SearchOptions& options, int pieces);  // held within 0..TABLEBASE_MAX_PIECES

@@ -85,8 +85,7 @@ void ForgetClock() { ForgetClock(searchControl.delay); }
 void PonderHit(SearchControl& c, const SearchLimits& limits) {
   c.limits = limits;
   c.limits.ponder = false;
-  c.budget = BudgetFor(c.limits, ReserveMs(c.delay, c.options.moveOverheadMs));
-  PublishDeadline(c);
+  DeriveBudget(c);
   clockStartMs = NowMs();
   if (c.holding) RequestStop(c);  // nothing was left to search: the answer now
 }
