@@ -57,8 +57,6 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
     hashMove = entry.move;
     int score = 0;
     if (TableCutoff(entry, alpha, beta, depth, ply, score)) return score;
-    // The hash move is searched first: its child's slot loads while the moves are generated.
-    if (hashMove != 0) PrefetchSlot(table, KeyAfter(b, hashMove));
   }
 
   // Tablebases, right after a capture or a pawn move: the result is known, and is final when
