@@ -119,19 +119,16 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
   // Move loop: the first move with the full window, the rest with a zero window first
   Move best = 0;
   int bound = BOUND_UPPER, legal = 0;
-  // On 64 bits the next move is picked before this one is searched, which leaves the later entries
-  // as they would be, so that its child's slot loads meanwhile. On 32 bits the pick and the key that
-  // a cutoff then wastes cost more than the earlier load saves.
-  constexpr bool PICK_AHEAD = sizeof(void*) == 8;
-  if (PICK_AHEAD && list.size > 0) {
+  // The next move is picked before this one is searched, which leaves the later entries as they
+  // would be, so that its child's slot loads meanwhile.
+  if (list.size > 0) {
     PickNext(list, 0);
     PrefetchSlot(table, KeyAfter(b, list.moves[0].mv));
   }
   for (int i = 0; i < list.size; i++) {
-    int next = PICK_AHEAD ? i + 1 : i;
-    if (next < list.size) {
-      PickNext(list, next);
-      PrefetchSlot(table, KeyAfter(b, list.moves[next].mv));
+    if (i + 1 < list.size) {
+      PickNext(list, i + 1);
+      PrefetchSlot(table, KeyAfter(b, list.moves[i + 1].mv));
     }
     Move mv = list.moves[i].mv;
     if (!MakeMove(b, mv)) continue;

@@ -30,8 +30,9 @@ struct TransTable {
 };
 
 // Starts loading the slot of a position the search is about to enter; an entry may straddle
-// two cache lines.
-inline void PrefetchSlot(const TransTable& tt, HashKey key);
+// two cache lines. Always inlined: GCC counts a prefetch as no effect, so a call that it has not
+// inlined early (on 32 bits the slot takes a call of its own) is dropped as doing nothing.
+[[gnu::always_inline]] inline void PrefetchSlot(const TransTable& tt, HashKey key);
 
 // False when the new size cannot be had: the old table is kept (at start-up, a small one is made).
 bool Resize(TransTable& tt, double megabytes);
