@@ -32,7 +32,7 @@ bool TableCutoff(const HashEntry& entry, int alpha, int beta, int depth, int ply
 
 }  // namespace
 
-int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull) {
+int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull, bool inCheck) {
   Board& b = t.board;
   TransTable& table = t.control.table;
 
@@ -41,7 +41,6 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
   t.nodes++;
   if (ply > t.selDepth) t.selDepth = ply;
   bool isPV = beta - alpha > 1;
-  bool inCheck = InCheck(b);
   NodeChecks(t);
   if (ply >= MAX_PLY) return 0;
 
@@ -87,14 +86,14 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
   // Horizon: quiescence counts this node itself
   if (depth <= 0 && !inCheck) {
     t.nodes--;
-    return Quiescence(t, alpha, beta, ply, 0);
+    return Quiescence(t, alpha, beta, ply, 0, false);
   }
 
   // Razoring and static pruning near the horizon
   if (!inCheck && !isPV && depth >= 1 && depth <= 3) {
     int margin = PRUNE_MARGIN[depth];
     int estimate = Evaluate(b, t.pawns, alpha - margin, beta + margin);
-    if (estimate <= alpha - margin) return Quiescence(t, alpha, beta, ply, 0);
+    if (estimate <= alpha - margin) return Quiescence(t, alpha, beta, ply, 0, false);
     if (estimate >= beta + margin) return beta;
   }
 
@@ -134,20 +133,21 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
     if (!MakeMove(b, mv)) continue;
     legal++;
     CountTry(t.heuristics, mv, depth);
-    int newDepth = ExtendsMove(b, mv) ? depth : depth - 1;
+    bool givesCheck = InCheck(b);
+    int newDepth = ExtendsMove(givesCheck, mv) ? depth : depth - 1;
     bool reduced = ReducesLateMove(t.heuristics, mv, legal, depth, isPV, inCheck);
     if (reduced) newDepth--;
 
     int v;
     if (legal == 1) {
-      v = -AlphaBeta(t, -beta, -alpha, newDepth, ply + 1, false);
+      v = -AlphaBeta(t, -beta, -alpha, newDepth, ply + 1, false, givesCheck);
     } else {
-      v = -AlphaBeta(t, -alpha - 1, -alpha, newDepth, ply + 1, false);
+      v = -AlphaBeta(t, -alpha - 1, -alpha, newDepth, ply + 1, false, givesCheck);
       if (reduced && v > alpha) {
         newDepth++;
-        v = -AlphaBeta(t, -alpha - 1, -alpha, newDepth, ply + 1, false);
+        v = -AlphaBeta(t, -alpha - 1, -alpha, newDepth, ply + 1, false, givesCheck);
       }
-      if (v > alpha && v < beta) v = -AlphaBeta(t, -beta, -alpha, newDepth, ply + 1, false);
+      if (v > alpha && v < beta) v = -AlphaBeta(t, -beta, -alpha, newDepth, ply + 1, false, givesCheck);
     }
     UnmakeMove(b);
     if (StopRequested(t.control)) return alpha;

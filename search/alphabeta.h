@@ -5,7 +5,11 @@
 // Margins of razoring and static pruning, by remaining depth 1 to 3.
 constexpr int PRUNE_MARGIN[4] = {0, 50, 350, 550};
 
-int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull);
+// inCheck: whether the side to move is in check, which the caller has mostly tested already.
+int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull, bool inCheck);
+inline int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull) {
+  return AlphaBeta(t, alpha, beta, depth, ply, isNull, InCheck(t.board));
+}
 
 // Every legal move searched at depth counts as a try of its piece on its target square.
 inline void CountTry(Heuristics& h, Move mv, int depth) { AddHistory(h, h.histTried[MovePiece(mv)][To(mv)], depth); }
@@ -24,10 +28,11 @@ inline void CreditMove(Heuristics& h, Move mv, int v, int beta, int depth, int p
 }
 
 // Checks and pawns stepping onto the seventh rank are searched a ply deeper. after: mv just made.
-inline bool ExtendsMove(const Board& after, Move mv) {
+inline bool ExtendsMove(bool givesCheck, Move mv) {
   int piece = MovePiece(mv);
-  return InCheck(after) || (piece == PW && Row(To(mv)) == 1) || (piece == PB && Row(To(mv)) == 6);
+  return givesCheck || (piece == PW && Row(To(mv)) == 1) || (piece == PB && Row(To(mv)) == 6);
 }
+inline bool ExtendsMove(const Board& after, Move mv) { return ExtendsMove(InCheck(after), mv); }
 
 // A rook's worth of pieces keeps zugzwang rare enough to pass the move.
 inline bool NullMoveAllowed(const Board& b, int depth, bool inCheck, bool isNull) {

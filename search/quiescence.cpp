@@ -34,7 +34,7 @@ void NodeChecks(SearchThread& t) {
   if ((t.nodes & 8191) == 0 && c.inputHook != nullptr) c.inputHook(t);
 }
 
-int Quiescence(SearchThread& t, int alpha, int beta, int ply, int qdepth) {
+int Quiescence(SearchThread& t, int alpha, int beta, int ply, int qdepth, bool inCheck) {
   Board& b = t.board;
 
   // Node entry: no draw detection and no table here
@@ -45,7 +45,6 @@ int Quiescence(SearchThread& t, int alpha, int beta, int ply, int qdepth) {
   if (ply >= MAX_PLY) return 0;
 
   // Stand pat, unless in check: then every evasion must be searched
-  bool inCheck = InCheck(b);
   if (!inCheck) {
     int stand = Evaluate(b, t.pawns, alpha, beta);
     if (stand >= alpha) alpha = stand;
