@@ -4,14 +4,14 @@
 # the same node counts. Usage: table_prefetch.sh OBJDUMP PROGRAM (an ELF or a PE program).
 objdump=$1 program=$2
 "$objdump" -d --no-show-raw-insn "$program" | awk '
-  /^[0-9a-f]+ <.*>:$/ { name = $2; gsub(/[<>:]/, "", name); sub(/^_+/, "", name) }
-  /prefetch/ && (name == "Z9AlphaBetaR12SearchThreadiiiib" || name == "Z9AlphaBetaR12SearchThreadiiiib_bmi2") { n[name]++ }
+  /^[0-9a-f]+ <.*>:$/ { path = $2 ~ /^<_*Z9AlphaBeta/ ? ($2 ~ /_bmi2>:$/ ? "bmi2" : "baseline") : "" }
+  /prefetch/ && path != "" { n[path]++ }
   END {
     status = 0
-    for (path = 0; path < 2; path++) {
-      name = "Z9AlphaBetaR12SearchThreadiiiib" (path ? "_bmi2" : "")
-      print name ": " n[name] + 0 " prefetches"
-      if (n[name] < 2) status = 1
+    split("baseline bmi2", paths, " ")
+    for (i = 1; i <= 2; i++) {
+      print "AlphaBeta, " paths[i] " path: " n[paths[i]] + 0 " prefetches"
+      if (n[paths[i]] < 2) status = 1
     }
     exit status
   }'
