@@ -2,11 +2,27 @@
 
 #include <cstddef>
 
+namespace {
+
+// Field by field onto the undo stack: a record built aside and copied whole is read back in one wide load
+// from the narrow stores that made it, which the processor cannot forward, and the copy waits.
+void PushUndo(Board& b, HashKey hash, Move mv) {
+  Undo& u = b.undo.emplace_back();
+  u.castlings = b.castlings;
+  u.ep = b.ep;
+  u.fifty = b.fifty;
+  u.hash = hash;
+  u.mv = mv;
+  u.epCapture = false;
+}
+
+}  // namespace
+
 bool MakeMove(Board& b, Move mv) {
   Square from = From(mv), to = To(mv);
   int piece = MovePiece(mv), captured = Captured(mv), promotion = Promotion(mv);
   int c = piece & 1, o = c ^ 1;
-  b.undo.push_back(Undo{b.castlings, b.ep, b.fifty, b.hash, mv, false});
+  PushUndo(b, b.hash, mv);
 
   if (captured) {
     b.material[o] -= VALUE[captured];
@@ -69,16 +85,18 @@ bool MakeMove(Board& b, Move mv) {
 
 void UnmakeMove(Board& b) {
   if (b.undo.empty()) return;
-  const Undo u = b.undo.back();
-  b.undo.pop_back();
+  // Field by field, as PushUndo wrote them: a whole copy's wide loads would wait on those stores.
+  const Undo& u = b.undo.back();
   b.castlings = u.castlings;
   b.ep = u.ep;
   b.fifty = u.fifty;
   b.ply--;
   b.hash = u.hash;  // what undoing every XOR of the move would give
   b.side ^= 1;
-
   Move mv = u.mv;
+  bool epCapture = u.epCapture;
+  b.undo.pop_back();
+
   Square from = From(mv), to = To(mv);
   int piece = MovePiece(mv), captured = Captured(mv), promotion = Promotion(mv);
   int c = piece & 1, o = c ^ 1;
@@ -99,7 +117,7 @@ void UnmakeMove(Board& b) {
     Lift(b, CASTLE_ROOK_TO[right]);
     Drop(b, from, piece);
     Drop(b, b.castleRook[right], ROOK | c);
-  } else if (u.epCapture) {
+  } else if (epCapture) {
     Lift(b, to);
     Drop(b, from, piece);
     Drop(b, c == WHITE ? to + 8 : to - 8, captured);
@@ -137,7 +155,7 @@ bool IsLegal(const Board& b, Move mv) {
 }
 
 void MakeNullMove(Board& b) {
-  b.undo.push_back(Undo{b.castlings, b.ep, b.fifty, 0, 0, false});
+  PushUndo(b, 0, 0);
   b.ep = NO_SQUARE;
   b.side ^= 1;
   b.hash ^= SIDE_KEY;
