@@ -25,11 +25,17 @@ foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_program.sh.in ${CMAKE_BINARY_DIR}/wine/${program} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   add_dependencies(e2e_tests windows-${arch})
-  gtest_discover_tests(e2e_tests TEST_PREFIX "${program}.exe." TEST_FILTER "-Console.*:*.Console*"
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/e2e DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine
-                       ENVIRONMENT "TARVIK_PROGRAM=${CMAKE_BINARY_DIR}/wine/${program}"
-                       ENVIRONMENT_MODIFICATION "TARVIK_LINE_END=set:crlf")
+  # The threaded searches get the processors of four tests, as on Linux: beside other wine tests on two
+  # processors, 128 threads missed their clock.
+  set(filters "-Console.*:*.Console*:Threads.*" "Threads.*")
+  set(processors 1 4)
+  foreach(filter count IN ZIP_LISTS filters processors)
+    gtest_discover_tests(e2e_tests TEST_PREFIX "${program}.exe." TEST_FILTER ${filter}
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/e2e DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine PROCESSORS ${count}
+                                    ENVIRONMENT "TARVIK_PROGRAM=${CMAKE_BINARY_DIR}/wine/${program}"
+                                    ENVIRONMENT_MODIFICATION "TARVIK_LINE_END=set:crlf")
+  endforeach()
   # In a console window of grey on blue, at a terminal that wine makes the console (script gives one).
   add_test(NAME ${program}.exe.Console.KeepsTheWindowColours
            COMMAND script -qec "wine ${build}/tests/windows/colours.exe ${EXE}" /dev/null)
