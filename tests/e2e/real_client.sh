@@ -205,11 +205,7 @@ CONF
   fi
   grep -h -e '^\[Result' -e '^\[Termination' -e '^\[PlyCount' "$pgn" | tr '\n' ' '
   echo
-  # Tarvik, White, must not lose on time (a hang would); pychess's own engine, in Python, may on a busy
-  # machine in a long game without increment.
-  if grep -q '^\[Result "1-0"\]' "$pgn" && grep -q '^\[Termination "time forfeit"\]' "$pgn"; then
-    echo "pychess's engine lost on time"
-  elif ! grep -q '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$pgn" || ! grep -q '^\[Termination "normal"\]' "$pgn"; then
+  if ! grep -q '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$pgn" || ! grep -q '^\[Termination "normal"\]' "$pgn"; then
     echo "the pychess game did not end on the board"
     failed=1
   fi
