@@ -109,9 +109,6 @@ TEST(Limits, EpdTestWithoutTimeIsOneIteration) {
 TEST(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
   for (int delayMs : {150, 0}) {
     EngineProcess engine;
-    // Under wine the pipes' own latency, 100 ms and more on a busy machine, is a delay that the engine
-    // rightly keeps back: there only a delay it must learn is tried.
-    if (delayMs == 0 && engine.WindowsText()) continue;
     ASSERT_TRUE(StartPiped(engine));
     Exchange(engine, {"uci"});
     long long clockMs = 2500;
