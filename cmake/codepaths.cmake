@@ -5,10 +5,11 @@
 set(TARVIK_BMI2_FLAGS -mpopcnt -mbmi -mbmi2)
 set(TARVIK_LAYERS console board eval book search shell)
 # What a search spends its time in (folders and files), compiled per profile stage; the rest (the
-# book, the shell, the search's driver and its wrappers of threads and tablebases) once per code path,
+# book, the shell, the search's driver and its wrapper of the tablebases) once per code path,
 # for the training program and the shipped one alike. The console does no bit operations: one copy
 # serves both paths.
-set(TARVIK_TRAINED board eval search/alphabeta.cpp search/ordering.cpp search/quiescence.cpp search/transtable.cpp)
+set(TARVIK_TRAINED board eval search/alphabeta.cpp search/ordering.cpp search/quiescence.cpp search/thread.cpp
+    search/transtable.cpp)
 set(TARVIK_PROGRAM_FLAGS "")
 set(TARVIK_PROGRAM_LINK_FLAGS "")
 if(NOT WIN32)

@@ -64,7 +64,8 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
   bool tbFloor = false;
   int tbCeiling = MATE_SCORE;
   const SearchControl& c = t.control;
-  if (c.tbLimit != 0 && b.fifty == 0 && depth >= c.options.tablebases.probeDepth && TablebaseFits(b, c.tbLimit)) {
+  int tbLimit = c.rootRanking.probeLimit;
+  if (tbLimit != 0 && b.fifty == 0 && depth >= c.options.tablebases.probeDepth && TablebaseFits(b, tbLimit)) {
     Wdl result = ProbeWdl(b);
     if (result != WDL_FAILED) {
       t.tbHits.store(t.tbHits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "book/book.h"
 #include "console/console.h"
@@ -79,12 +77,12 @@ bool IsSearchMove(const SearchControl& c, Move mv) {
 Move MoveWithoutLine(SearchThread& t) {
   const SearchControl& c = t.control;
   if (!t.pv[0].empty()) return t.pv[0][0];
-  if (t.rootMove != 0 && RootRank(c, t.rootMove) >= c.topRank) return t.rootMove;
+  if (t.rootMove != 0 && RootRank(c.rootRanking, t.rootMove) >= c.rootRanking.topRank) return t.rootMove;
   MoveList& list = t.moveLists[0];
   GenAllMoves(list, t.board);
   for (int i = 0; i < list.size; i++) {
     Move mv = list.moves[i].mv;
-    if (IsSearchMove(c, mv) && RootRank(c, mv) >= c.topRank && MakeMove(t.board, mv)) {
+    if (IsSearchMove(c, mv) && RootRank(c.rootRanking, mv) >= c.rootRanking.topRank && MakeMove(t.board, mv)) {
       UnmakeMove(t.board);
       return mv;
     }
@@ -111,14 +109,6 @@ void ExtendFromTable(const SearchThread& t, std::vector<Move>& line) {
     if (!found || !MakeMove(b, entry.move)) return;
     line.push_back(entry.move);
   }
-}
-
-// A helper sets itself up on its own thread: what it allocates lies apart from the other threads'.
-void HelperSearch(SearchThread* t, WindowRule rule) {
-  ResetThread(*t, t->control.root);
-  t->bestLine.clear();
-  Deepen(*t, rule, [](const Iteration&) { return false; });
-  t->sharedNodes.store(t->nodes, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -163,23 +153,8 @@ void Deepen(SearchThread& t, WindowRule rule, const std::function<bool(const Ite
   }
 }
 
-void StartHelpers(SearchControl& c, WindowRule rule) {
-  PrepareThreads(c);
-  c.root = MainThread(c).board;
-  for (size_t i = 1; i < c.threads.size(); i++) {
-    try {
-      c.workers.emplace_back(HelperSearch, c.threads[i].get(), rule);
-    } catch (const std::system_error&) {
-      break;  // the system gives no more threads: the search goes on with fewer
-    }
-  }
-}
-
-void StopHelpers(SearchControl& c) {
-  if (c.workers.empty()) return;
-  RequestStop(c);
-  for (std::thread& worker : c.workers) worker.join();
-  c.workers.clear();
+std::function<void(SearchThread&)> HelperDeepening(WindowRule rule) {
+  return [rule](SearchThread& t) { Deepen(t, rule, [](const Iteration&) { return false; }); };
 }
 
 void ReportIteration(SearchThread& t, int depth, int score, const char* marker) {
@@ -211,17 +186,13 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
     if (c.reporter != nullptr) c.reporter->BookMove(t, listing);
     if (!c.limits.ponder) RequestStop(c);
   } else {
-    StartHelpers(c, REOPEN_FAILED_SIDE);
+    StartHelpers(c, HelperDeepening(REOPEN_FAILED_SIDE));
     // A failed window shows the depth of the last iteration that ended inside its window.
     int shownDepth = 0;
     Deepen(t, REOPEN_FAILED_SIDE, [&](const Iteration& it) {
-      if (it.inWindow) {
-        shownDepth = it.depth;
-        if (IterationsDone(c.budget, it.depth, ElapsedMs(c))) RequestStop(c);
-      } else {
-        ExtendTimeAfterFail(c.budget);
-        PublishDeadline(c);
-      }
+      if (it.inWindow) shownDepth = it.depth;
+      if (NoNewIteration(c.budget, it.inWindow, it.depth, ElapsedMs(c))) RequestStop(c);
+      if (!it.inWindow) PublishLimits(c);
       ReportIteration(t, shownDepth, it.score, it.marker);
       if (!t.bestLine.empty() && !c.limits.infinite) {
         bool mate = it.score + t.iterDepth >= MATE_SCORE;  // a mate within reach
@@ -252,7 +223,7 @@ void Analyze(SearchControl& c, const Board& game, SearchLimits& limits) {
   ClearLimits(limits);
   StartSearch(c, SEARCH_ANALYZE, game, limits);
   Clear(c.table);
-  StartHelpers(c, REOPEN_BOTH_SIDES);
+  StartHelpers(c, HelperDeepening(REOPEN_BOTH_SIDES));
 
   // Unlike Think, every iteration shows its own depth, and only the input ends it
   SearchThread& t = MainThread(c);
@@ -299,8 +270,8 @@ int SearchRoot(SearchThread& t, int alpha, int beta, int depth) {
     if (!IsSearchMove(c, mv)) continue;
     // With one line wanted only the moves that keep the best tablebase result are searched; with
     // several the others are shown below them but never chosen.
-    int rank = RootRank(c, mv);
-    bool choosable = rank >= c.topRank;
+    int rank = RootRank(c.rootRanking, mv);
+    bool choosable = rank >= c.rootRanking.topRank;
     if ((!choosable && multiPV <= 1) || !MakeMove(b, mv)) continue;
     PrefetchSlot(c.table, Key(b));
     legal++;

@@ -36,9 +36,7 @@ void Deepen(SearchThread& t, WindowRule rule, const std::function<bool(const Ite
 // Whether helper index leaves out depth, so that the threads spread over neighbouring depths.
 bool SkipsDepth(int index, int depth);
 
-// The helper threads the options ask for search the main thread's root position beside it, from
-// fresh state, until the stop; StopHelpers stops and joins them all.
-void StartHelpers(SearchControl& c, WindowRule rule);
-void StopHelpers(SearchControl& c);
+// What each helper thread runs: the deepening under rule, reporting nothing (see StartHelpers).
+std::function<void(SearchThread&)> HelperDeepening(WindowRule rule);
 // The strength pause, then the reporter's line of the iteration.
 void ReportIteration(SearchThread& t, int depth, int score, const char* marker);

@@ -94,10 +94,14 @@ TimeBudget BudgetFor(const SearchLimits& limits, int moveOverheadMs) {
   }
 }
 
-void ExtendTimeAfterFail(TimeBudget& budget) {
+bool NoNewIteration(TimeBudget& budget, bool inWindow, int depth, int64_t elapsedMs) {
+  if (inWindow) {
+    return (budget.softMs != 0 && elapsedMs >= budget.softMs) || (budget.depthLimit != 0 && depth >= budget.depthLimit);
+  }
   if (budget.restMs != 0 && int64_t(budget.restMs) > 10 * int64_t(budget.hardMs)) {
     int hard = budget.hardMs;
     budget.hardMs = hard + hard / 2;
     budget.softMs += hard / 2;
   }
+  return false;
 }

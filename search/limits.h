@@ -54,24 +54,22 @@ void SetClock(SearchLimits& limits, int timeLeftMs, int movesToGo = 0);
 bool HasLimit(const SearchLimits& limits);
 
 TimeBudget BudgetFor(const SearchLimits& limits, int moveOverheadMs);
-// A failed aspiration window under a clock with time to spare buys half the hard time again.
-void ExtendTimeAfterFail(TimeBudget& budget);
-// Before the first iteration has left a move to play, the limits stop it only past these floors:
-// an ordinary position finishes its first iteration far below both, so it keeps its depth-1 move
-// even under a nearly spent clock, while one whose capture search explodes (a dozen queens) still
-// answers in time.
+
+// The stop rule. Before the first iteration has left a move to play, the limits stop it only past
+// these floors: an ordinary position finishes its first iteration far below both, so it keeps its
+// depth-1 move even under a nearly spent clock, while one whose capture search explodes (a dozen
+// queens) still answers in time.
 constexpr int64_t FIRST_ITERATION_MS = 10;
 constexpr uint64_t FIRST_ITERATION_NODES = 100000;
 
-// The hard time or the node budget is spent; firstIteration: no iteration has ended yet.
-inline bool LimitReached(const SearchLimits& limits, const TimeBudget& budget, uint64_t nodes, int64_t elapsedMs,
-                         bool firstIteration) {
-  int64_t hardMs = firstIteration && budget.hardMs < FIRST_ITERATION_MS ? FIRST_ITERATION_MS : budget.hardMs;
-  uint64_t nodeLimit =
-      firstIteration && limits.nodeLimit < FIRST_ITERATION_NODES ? FIRST_ITERATION_NODES : limits.nodeLimit;
-  return (budget.hardMs != 0 && elapsedMs >= hardMs) || (limits.nodeLimit != 0 && nodes >= nodeLimit);
+// Stop now: the hard time or the node limit (0: none) is spent; firstIteration: no line to play yet.
+// The input stops a search through the input hook.
+inline bool StopNow(int64_t hardMs, uint64_t nodeLimit, int64_t elapsedMs, uint64_t nodes, bool firstIteration) {
+  int64_t timeFloor = firstIteration && hardMs < FIRST_ITERATION_MS ? FIRST_ITERATION_MS : hardMs;
+  uint64_t nodeFloor = firstIteration && nodeLimit < FIRST_ITERATION_NODES ? FIRST_ITERATION_NODES : nodeLimit;
+  return (hardMs != 0 && elapsedMs >= timeFloor) || (nodeLimit != 0 && nodes >= nodeFloor);
 }
-// After an iteration inside its window: the soft time or the depth limit ends the search.
-inline bool IterationsDone(const TimeBudget& budget, int depth, int64_t elapsedMs) {
-  return (budget.softMs != 0 && elapsedMs >= budget.softMs) || (budget.depthLimit != 0 && depth >= budget.depthLimit);
-}
+// Start no new iteration, asked after each iteration of a search that plays a move: after one inside
+// its window the soft time or the depth limit ends the search; a failed window under a clock with
+// time to spare buys half the hard time again instead.
+bool NoNewIteration(TimeBudget& budget, bool inWindow, int depth, int64_t elapsedMs);

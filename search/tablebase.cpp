@@ -251,3 +251,23 @@ RootRanking RankRootMoves(const Board& b, const TablebaseOptions& options) {
   ranking.ranked = !ranking.moves.empty();
   return ranking;
 }
+
+RootRanking RankRoot(const Board& b, const TablebaseOptions& options, const std::vector<Move>& searchMoves) {
+  RootRanking ranking = RankRootMoves(b, options);
+  bool first = true;
+  for (const RankedMove& ranked : ranking.moves) {
+    if (!searchMoves.empty() && std::find(searchMoves.begin(), searchMoves.end(), ranked.mv) == searchMoves.end())
+      continue;
+    if (first || ranked.rank > ranking.topRank) ranking.topRank = ranked.rank;
+    first = false;
+  }
+  bool solved = ranking.ranked && ranking.byDtz;
+  ranking.probeLimit = solved ? 0 : std::min(options.probeLimit, TablebaseLargest());
+  return ranking;
+}
+
+int RootRank(const RootRanking& ranking, Move mv) {
+  for (const RankedMove& ranked : ranking.moves)
+    if (ranked.mv == mv) return ranked.rank;
+  return ranking.topRank;
+}

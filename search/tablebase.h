@@ -47,6 +47,14 @@ struct RootRanking {
   bool ranked = false;
   bool byDtz = false;  // ranked by distance to zeroing, else by win, draw or loss only
   std::vector<RankedMove> moves;
+  int topRank = 0;     // the best rank among the moves to search
+  int probeLimit = 0;  // the search probes positions of at most this many pieces; 0: never
 };
 // Ranks the root moves of b when the tables hold it; ranked stays false otherwise.
 RootRanking RankRootMoves(const Board& b, const TablebaseOptions& options);
+// The ranking of a search's root, the best rank among searchMoves (empty: all) and what the search
+// probes: with the root ranked by distance to zeroing the search only chooses among the best moves
+// and need not probe; ranked by win, draw or loss only, it probes on to find the way.
+RootRanking RankRoot(const Board& b, const TablebaseOptions& options, const std::vector<Move>& searchMoves);
+// A root move's rank; every move ranks the same when the tables do not hold the root.
+int RootRank(const RootRanking& ranking, Move mv);

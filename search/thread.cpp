@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "console/console.h"
 
@@ -60,12 +61,6 @@ uint64_t TotalTbHits(const SearchControl& c) {
   return total;
 }
 
-int RootRank(const SearchControl& c, Move mv) {
-  for (const RankedMove& ranked : c.rootRanking.moves)
-    if (ranked.mv == mv) return ranked.rank;
-  return c.topRank;
-}
-
 void ThrottleStrength(SearchThread& t) {
   SearchControl& c = t.control;
   if (StopRequested(c)) return;                                   // the answer is due: no more pauses
@@ -82,6 +77,32 @@ void ThrottleStrength(SearchThread& t) {
     wait -= step;
     if (t.index == 0 && c.inputHook != nullptr) c.inputHook(t);
   }
+}
+
+void StartHelpers(SearchControl& c, const std::function<void(SearchThread&)>& search) {
+  PrepareThreads(c);
+  c.root = MainThread(c).board;
+  for (size_t i = 1; i < c.threads.size(); i++) {
+    // A helper sets itself up on its own thread: what it allocates lies apart from the other threads'.
+    auto helper = [&c, search](SearchThread* t) {
+      ResetThread(*t, c.root);
+      t->bestLine.clear();
+      search(*t);
+      t->sharedNodes.store(t->nodes, std::memory_order_relaxed);
+    };
+    try {
+      c.workers.emplace_back(helper, c.threads[i].get());
+    } catch (const std::system_error&) {
+      break;  // the system gives no more threads: the search goes on with fewer
+    }
+  }
+}
+
+void StopHelpers(SearchControl& c) {
+  if (c.workers.empty()) return;
+  RequestStop(c);
+  for (std::thread& worker : c.workers) worker.join();
+  c.workers.clear();
 }
 
 void ReserveSearchLines(SearchThread& t) {
@@ -103,49 +124,56 @@ void ResetThread(SearchThread& t, const Board& board) {
   ReserveSearchLines(t);
 }
 
-namespace {
-
-// With the root ranked by distance to zeroing the search only chooses among the best moves and
-// need not probe; ranked by win, draw or loss only, it probes on to find the way.
-void RankRoot(SearchControl& c, const Board& board) {
-  c.rootRanking = RankRootMoves(board, c.options.tablebases);
-  c.topRank = 0;
-  bool first = true;
-  for (const RankedMove& ranked : c.rootRanking.moves) {
-    const std::vector<Move>& only = c.limits.searchMoves;
-    if (!only.empty() && std::find(only.begin(), only.end(), ranked.mv) == only.end()) continue;
-    if (first || ranked.rank > c.topRank) c.topRank = ranked.rank;
-    first = false;
-  }
-  bool solved = c.rootRanking.ranked && c.rootRanking.byDtz;
-  c.tbLimit = solved ? 0 : std::min(c.options.tablebases.probeLimit, TablebaseLargest());
-}
-
-}  // namespace
-
 void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const SearchLimits& limits) {
   c.searchMode = mode;
   c.limits = limits;
   c.stop.store(false, std::memory_order_relaxed);
-  c.nodeLimit.store(LimitsApply(c) ? limits.nodeLimit : 0, std::memory_order_relaxed);
   c.moveWithdrawn = false;
   for (auto& t : c.threads) t->sharedNodes.store(0, std::memory_order_relaxed);  // helpers count afresh
   ResetThread(MainThread(c), board);
-  RankRoot(c, board);
+  c.rootRanking = RankRoot(board, c.options.tablebases, limits.searchMoves);
   c.startClock = NowMs();
   DeriveBudget(c);
 }
 
 void DeriveBudget(SearchControl& c) {
   c.budget = BudgetFor(c.limits, ReserveMs(c.delay, c.options.moveOverheadMs));
-  PublishDeadline(c);
+  PublishLimits(c);
 }
 
-void PublishDeadline(SearchControl& c) {
-  int64_t hardMs = c.budget.hardMs;
-  // The floor of a first iteration holds: a helper does not see the main thread's line.
-  int64_t deadline = LimitsApply(c) && hardMs != 0 ? c.startClock + std::max(hardMs, FIRST_ITERATION_MS) : 0;
-  c.helperDeadline.store(deadline, std::memory_order_relaxed);
+void PublishLimits(SearchControl& c) {
+  bool apply = LimitsApply(c);
+  c.hardMs.store(apply ? c.budget.hardMs : 0, std::memory_order_relaxed);
+  c.nodeLimit.store(apply ? c.limits.nodeLimit : 0, std::memory_order_relaxed);
+}
+
+void NodeChecks(SearchThread& t) {
+  SearchControl& c = t.control;
+  if (c.options.strengthLimited) ThrottleStrength(t);
+  bool publish = (t.nodes & PUBLISH_NODES) == 0;
+  if (publish) t.sharedNodes.store(t.nodes, std::memory_order_relaxed);
+  // No hard time, no clock read: under wine each read is a call into the system that costs as much
+  // as a quarter of a node.
+  if (t.index != 0) {
+    // The published limits, counted over the total as the threads publish theirs. A helper does not
+    // see the main thread's line: the floors of a first iteration always hold for it.
+    if (!publish) return;
+    int64_t hardMs = c.hardMs.load(std::memory_order_relaxed);
+    uint64_t nodeLimit = c.nodeLimit.load(std::memory_order_relaxed);
+    if ((hardMs != 0 || nodeLimit != 0) &&
+        StopNow(hardMs, nodeLimit, hardMs != 0 ? ElapsedMs(c) : 0, TotalNodes(t), true))
+      RequestStop(c);
+    return;
+  }
+  // The main thread's own budget; alone, it counts its nodes at every node, with helpers the total
+  // as they publish theirs.
+  bool alone = c.threads.size() == 1;
+  if (LimitsApply(c) && (alone || publish)) {
+    int64_t elapsed = c.budget.hardMs != 0 ? ElapsedMs(c) : 0;
+    if (StopNow(c.budget.hardMs, c.limits.nodeLimit, elapsed, alone ? t.nodes : TotalNodes(t), t.bestLine.empty()))
+      RequestStop(c);
+  }
+  if ((t.nodes & 8191) == 0 && c.inputHook != nullptr) c.inputHook(t);
 }
 
 void HalveHistory(Heuristics& h) {

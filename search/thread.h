@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -98,18 +99,16 @@ struct SearchControl {
   SearchMode searchMode = SEARCH_IDLE;
   SearchLimits limits;
   TimeBudget budget;
-  FrontEndDelay delay;     // learnt from the clocks the front end reports; kept back like the move overhead
-  int64_t startClock = 0;  // NowMs() when the driver started
-  int tbLimit = 0;         // the search probes positions of at most this many pieces; 0: never
-  // A root in the tables: every root move's rank, and the best rank among the moves to search.
-  RootRanking rootRanking;
-  int topRank = 0;
+  FrontEndDelay delay;      // learnt from the clocks the front end reports; kept back like the move overhead
+  int64_t startClock = 0;   // NowMs() when the driver started
+  RootRanking rootRanking;  // the root moves' tablebase ranks and what the search probes
   alignas(64) std::atomic<bool> stop{false};  // read at every node of every thread
-  // The node limit of a search that has one, for the helpers' own checks: a ponderhit rewrites limits.
+  // The hard time and the node limit as the helpers stop on them (0: none, and none in a search
+  // that the limits do not stop): on a machine with fewer processors than threads the main thread
+  // may wait long for its turn to see the clock. The main thread publishes them from its budget at
+  // the start, after a failed window and at the ponderhit.
+  std::atomic<int64_t> hardMs{0};
   std::atomic<uint64_t> nodeLimit{0};
-  // NowMs() at which the helpers stop the search themselves, 0 for never: on a machine with fewer
-  // processors than threads the main thread may wait long for its turn to see the clock.
-  std::atomic<int64_t> helperDeadline{0};
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
   bool holding = false;        // nothing is left to search and the answer waits: input is read meanwhile
 
@@ -138,16 +137,17 @@ void SetThreads(SearchOptions& options, int threads);  // held within 1..MAX_THR
 // One SearchThread for each thread the options ask for. Called when the count is set, so that the
 // first search does not spend its clock on their memory (seconds for 128 threads on a small machine).
 void PrepareThreads(SearchControl& c);
-// The time budget derived from the limits at the start of the search or at the ponderhit, its hard
-// time handed to the helpers.
+// The time budget derived from the limits at the start of the search or at the ponderhit, and
+// published for the node checks.
 void DeriveBudget(SearchControl& c);
-// Hands the hard time of the budget to the helpers; after every change of the budget.
-void PublishDeadline(SearchControl& c);
+// Hands the hard time and the node limit to the helpers; after every change of the budget.
+void PublishLimits(SearchControl& c);
+// At every node: the strength throttle, the count published for the total, the stop rule, and on the
+// main thread the input hook every 8192 nodes.
+void NodeChecks(SearchThread& t);
 void SetTablebaseProbeDepth(SearchOptions& options, int depth);   // held within 1..MAX_PLY
 void SetTablebaseProbeLimit(SearchOptions& options, int pieces);  // held within 0..TABLEBASE_MAX_PIECES
 uint64_t TotalTbHits(const SearchControl& c);
-// A root move's tablebase rank; every move ranks the same when the tables do not hold the root.
-int RootRank(const SearchControl& c, Move mv);
 
 // Sleeps until the elapsed time catches up with the nodes of all threads at npsLimit, never past
 // hardMs while a clock runs; the main thread calls the input hook while it sleeps.
@@ -155,6 +155,10 @@ void ThrottleStrength(SearchThread& t);
 // A fresh search of board under limits: empty heuristics, no nodes, the clock started, the time
 // budget derived. The table and the main thread's bestLine are the driver's to keep or clear.
 void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const SearchLimits& limits);
+// The helper threads the options ask for search the main thread's root position beside it with
+// search, each from fresh state on its own thread, until the stop; StopHelpers stops and joins them.
+void StartHelpers(SearchControl& c, const std::function<void(SearchThread&)>& search);
+void StopHelpers(SearchControl& c);
 // A thread's state as BeginSearch leaves it: its own copy of the root position and fresh counters.
 void ResetThread(SearchThread& t, const Board& board);
 // Gives the lines and the search board room for a whole tree, so the search itself never allocates.

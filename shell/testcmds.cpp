@@ -38,7 +38,7 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
   NewSearch(c.table);
   Clear(c.table);
   BeginSearch(c, SEARCH_EPDTEST, gameBoard, limits);
-  StartHelpers(c, REOPEN_BOTH_SIDES);
+  StartHelpers(c, HelperDeepening(REOPEN_BOTH_SIDES));
   time = c.budget.hardMs / 1000.0;
   int streak = 0, deepest = 0;
   Deepen(t, REOPEN_BOTH_SIDES, [&](const Iteration& it) {
@@ -62,8 +62,7 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
     if (c.options.strengthLimited) ThrottleStrength(t);
     PrintThinking(t, it.depth, it.score, it.marker);
     Highlight(false);
-    bool lastDepth = c.budget.depthLimit != 0 && it.inWindow && it.depth >= c.budget.depthLimit;
-    return streak >= required || lastDepth;
+    return streak >= required || NoNewIteration(c.budget, it.inWindow, it.depth, ElapsedMs(c));
   });
   StopHelpers(c);
   positions += 1;

@@ -124,13 +124,13 @@ TEST_F(DriverTest, FailedWindowsExtendTheTime) {
     int hardMs, softMs;
   } steps[] = {{4500, 3000}, {6750, 5250}, {6750, 5250}};
   for (const Step& step : steps) {
-    ExtendTimeAfterFail(budget);
+    NoNewIteration(budget, false, 0, 0);
     EXPECT_EQ(budget.hardMs, step.hardMs);
     EXPECT_EQ(budget.softMs, step.softMs);
   }
   SetMoveTime(limits, 2500);  // "st 2.5": a fixed time per move is never extended
   budget = BudgetFor(limits, 0);
-  ExtendTimeAfterFail(budget);
+  NoNewIteration(budget, false, 0, 0);
   EXPECT_EQ(budget.hardMs, 2500);
   EXPECT_EQ(budget.softMs, 2500);
 
