@@ -50,7 +50,7 @@ void HoldUntilStopped(SearchControl& c) {
 }
 
 // While pondering (until the ponderhit) and in an endless search the answer waits for the front end.
-bool Endless(const SearchControl& c) { return c.limits.infinite || c.limits.ponder; }
+bool Endless(const SearchControl& c) { return c.limits.infinite || Pondering(c); }
 
 // The reply the best line expects, else the table's move after best when it is legal there.
 Move ExpectedReply(SearchControl& c, const Board& game, Move best) {
@@ -184,7 +184,7 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
   bool booked = best != 0;
   if (booked) {
     if (c.reporter != nullptr) c.reporter->BookMove(t, listing);
-    if (!c.limits.ponder) RequestStop(c);
+    if (!Pondering(c)) RequestStop(c);
   } else {
     StartHelpers(c, HelperDeepening(REOPEN_FAILED_SIDE));
     // A failed window shows the depth of the last iteration that ended inside its window.
@@ -197,7 +197,7 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
       if (!t.bestLine.empty() && !c.limits.infinite) {
         bool mate = it.score + t.iterDepth >= MATE_SCORE;  // a mate within reach
         bool asked = limits.mateMoves > 0 && it.score >= MATE_SCORE - (2 * limits.mateMoves - 1);
-        if (c.limits.ponder && (mate || asked)) return true;  // nothing more to find: held for the ponderhit
+        if (Pondering(c) && (mate || asked)) return true;  // nothing more to find: held for the ponderhit
         if (mate || asked) RequestStop(c);
       }
       return false;  // on a stop the next iteration still begins and ends at once: node counts rely on it

@@ -127,18 +127,26 @@ void ResetThread(SearchThread& t, const Board& board) {
 void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const SearchLimits& limits) {
   c.searchMode = mode;
   c.limits = limits;
+  c.limits.ponder = false;
+  c.pondering.store(limits.ponder, std::memory_order_relaxed);
   c.stop.store(false, std::memory_order_relaxed);
   c.moveWithdrawn = false;
   for (auto& t : c.threads) t->sharedNodes.store(0, std::memory_order_relaxed);  // helpers count afresh
   ResetThread(MainThread(c), board);
   c.rootRanking = RankRoot(board, c.options.tablebases, limits.searchMoves);
   c.startClock = NowMs();
-  DeriveBudget(c);
+  DeriveBudget(c, c.limits);
 }
 
-void DeriveBudget(SearchControl& c) {
-  c.budget = BudgetFor(c.limits, ReserveMs(c.delay, c.options.moveOverheadMs));
+void DeriveBudget(SearchControl& c, const SearchLimits& limits) {
+  c.budget = Pondering(c) ? TimeBudget{} : BudgetFor(limits, ReserveMs(c.delay, c.options.moveOverheadMs));
   PublishLimits(c);
+}
+
+void PonderHit(SearchControl& c, const SearchLimits& limits) {
+  c.pondering.store(false, std::memory_order_relaxed);
+  DeriveBudget(c, limits);
+  if (c.holding) RequestStop(c);  // nothing was left to search: the answer now
 }
 
 void PublishLimits(SearchControl& c) {

@@ -95,7 +95,8 @@ struct SearchControl {
   std::vector<std::thread> workers;                    // the running helpers
   Board root;                                          // the position the helpers copy, as the search began
 
-  // Set by BeginSearch for each search.
+  // Set by BeginSearch for each search, and then fixed until it ends: the helpers read the limits'
+  // search moves. The ponder word is the flag below.
   SearchMode searchMode = SEARCH_IDLE;
   SearchLimits limits;
   TimeBudget budget;
@@ -109,6 +110,8 @@ struct SearchControl {
   // the start, after a failed window and at the ponderhit.
   std::atomic<int64_t> hardMs{0};
   std::atomic<uint64_t> nodeLimit{0};
+  // go ponder until the ponderhit: only the front end ends the search, and no clock runs.
+  std::atomic<bool> pondering{false};
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
   bool holding = false;        // nothing is left to search and the answer waits: input is read meanwhile
 
@@ -123,6 +126,7 @@ inline SearchThread& MainThread(SearchControl& c) { return *c.threads[0]; }
 inline bool LimitsApply(const SearchControl& c) {
   return c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST;
 }
+inline bool Pondering(const SearchControl& c) { return c.pondering.load(std::memory_order_relaxed); }
 inline bool StopRequested(const SearchControl& c) { return c.stop.load(std::memory_order_relaxed); }
 inline void RequestStop(SearchControl& c) { c.stop.store(true, std::memory_order_relaxed); }
 int64_t ElapsedMs(const SearchControl& c);
@@ -137,9 +141,13 @@ void SetThreads(SearchOptions& options, int threads);  // held within 1..MAX_THR
 // One SearchThread for each thread the options ask for. Called when the count is set, so that the
 // first search does not spend its clock on their memory (seconds for 128 threads on a small machine).
 void PrepareThreads(SearchControl& c);
-// The time budget derived from the limits at the start of the search or at the ponderhit, and
+// The time budget derived from limits at the start of the search (none while pondering), and
 // published for the node checks.
-void DeriveBudget(SearchControl& c);
+void DeriveBudget(SearchControl& c, const SearchLimits& limits);
+// The reply came while pondering: the search goes on under limits (the game's, which a clock may
+// have changed meanwhile), its clock running from the start of the search. The helpers read none
+// of what changes.
+void PonderHit(SearchControl& c, const SearchLimits& limits);
 // Hands the hard time and the node limit to the helpers; after every change of the budget.
 void PublishLimits(SearchControl& c);
 // At every node: the strength throttle, the count published for the total, the stop rule, and on the

@@ -62,7 +62,7 @@ void Play() {
   clockStartMs = NowMs();
   SearchResult result = Think(searchControl, gameBoard, searchLimits);
   if (quitRequested) return;
-  bool ponderedOnly = searchControl.limits.ponder;  // stopped before the ponderhit: no clock ran
+  bool ponderedOnly = Pondering(searchControl);  // stopped before the ponderhit: no clock ran
   Answer(result, gameBoard, ponderOn && protocolMode == MODE_UCI);
   if (ponderedOnly) {
     ForgetClock();
@@ -82,10 +82,7 @@ void ClockReported(int clockMs) {
 
 void ForgetClock() { ForgetClock(searchControl.delay); }
 
-void PonderHit(SearchControl& c, const SearchLimits& limits) {
-  c.limits = limits;
-  c.limits.ponder = false;
-  DeriveBudget(c);
+void TakePonderHit(SearchControl& c, const SearchLimits& limits) {
+  PonderHit(c, limits);
   clockStartMs = NowMs();
-  if (c.holding) RequestStop(c);  // nothing was left to search: the answer now
 }

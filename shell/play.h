@@ -21,5 +21,5 @@ void ClockReported(int clockMs);
 // A new game, a position set up, a move taken back or force mode: the next clock compares with nothing.
 void ForgetClock();
 // The reply came while pondering (ponderhit, or the expected move in xboard mode): the search goes on
-// under limits, its clock running from now; time already spent counts as thought.
-void PonderHit(SearchControl& c, const SearchLimits& limits);
+// under limits; the front end's clock runs from now, time already spent counts as thought.
+void TakePonderHit(SearchControl& c, const SearchLimits& limits);

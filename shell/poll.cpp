@@ -107,7 +107,7 @@ bool LeavesTheGame(const char* line) {
 void PollPonder(SearchControl& c, const char* line) {
   if (protocolMode == MODE_UCI) {
     if (IsCommand(line, "ponderhit", 9)) {
-      PonderHit(c, c.limits);
+      TakePonderHit(c, c.limits);
     } else {
       PollThink(c, line);
     }
@@ -116,7 +116,7 @@ void PollPonder(SearchControl& c, const char* line) {
   if (Move move = MoveFromText(line, gameBoard)) {
     if (move == ponder.expected && MakeMove(gameBoard, move)) {
       ponder.hit = true;
-      PonderHit(c, searchLimits);
+      TakePonderHit(c, searchLimits);
     } else {
       WithdrawMove(c, line);
     }
@@ -157,7 +157,7 @@ void PollInput(SearchThread& t) {
   if (read == LINE_END) {
     // No more commands: a search with a limit runs to it, one that only a command could end
     // ends now; the command loop then sees the end of input and ends the program.
-    if (!HasLimit(c.limits)) RequestStop(c);
+    if (Pondering(c) || !HasLimit(c.limits)) RequestStop(c);
     return;
   }
   if (read == LINE_TOO_LONG) return;  // already refused with its message
@@ -168,7 +168,7 @@ void PollInput(SearchThread& t) {
       PollAnalyze(t, line);
       break;
     case SEARCH_THINK:
-      if (c.limits.ponder) {
+      if (Pondering(c)) {
         PollPonder(c, line);
       } else {
         PollThink(c, line);

@@ -167,3 +167,66 @@ TEST(Threads, XboardAnalysisAndEpdTest) {
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
+
+// Pondering with helpers: what the helpers read stays as the search began while the ponderhit (UCI's,
+// or xboard's expected reply) starts the clock, and the ponder search ends at the front end's stop or
+// another move. Under ThreadSanitizer this is where a ponderhit that rewrote the limits raced.
+TEST(Threads, PonderingWithHelpers) {
+  {
+    EngineProcess engine;
+    ASSERT_TRUE(StartThreaded(engine, 4));
+    Exchange(engine, {"setoption name Ponder value true"});
+    engine.Send("go ponder wtime 2000 btime 2000");
+    ASSERT_NE(engine.WaitForLine("info multipv 1 depth 3 "), "");
+    engine.Send("ponderhit");
+    EXPECT_NE(engine.WaitForLine("bestmove ", 5000), "") << "the clock runs from the ponderhit";
+    Exchange(engine, {std::string("position fen ") + MIDDLEGAME});
+    engine.Send("go ponder searchmoves a2a3 wtime 600000 btime 600000");
+    ASSERT_NE(engine.WaitForLine("info multipv 1 depth 3 "), "");
+    engine.Send("ponderhit");
+    SleepMillis(200);
+    engine.Send("stop");
+    EXPECT_NE(engine.WaitForLine("bestmove a2a3", 5000), "");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+  }
+  for (bool expected : {true, false}) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start());
+    Exchange(engine, {"xboard", "protover 2", "new", "hard", "cores 4", "st 1", std::string("setboard ") + MIDDLEGAME});
+    engine.Send("go");
+    ASSERT_NE(engine.WaitForLine("move ", 5000), "");
+    engine.Send("hint");
+    std::string hint = engine.WaitForLine("Hint: ", 2000);
+    ASSERT_NE(hint, "") << "no ponder move";
+    std::string reply = hint.substr(6);
+    if (!expected) reply = reply == "a7a6" ? "h7h6" : "a7a6";
+    SleepMillis(300);
+    engine.Send(reply);
+    EXPECT_NE(engine.WaitForLine("move ", 5000), "") << reply;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0) << reply;
+  }
+}
+
+// An analysis with helpers takes a live option at once and keeps the others for after it; the
+// thread count changes between searches, up and down.
+TEST(Threads, OptionsDuringAnalysisAndCountsBetweenSearches) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartThreaded(engine, 4));
+  engine.Send("go infinite");
+  ASSERT_NE(engine.WaitForLine("info multipv 1 depth 3 "), "");
+  engine.Send("setoption name MultiPV value 2");
+  engine.Send("setoption name Hash value 16");
+  ASSERT_NE(engine.WaitForLine("info multipv 2 "), "") << "MultiPV is live";
+  engine.Send("stop");
+  ASSERT_NE(engine.WaitForLine("bestmove "), "");
+  Exchange(engine, {"setoption name MultiPV value 1"});
+  for (int threads : {8, 2, 1, 3}) {
+    Exchange(engine,
+             {"setoption name Threads value " + std::to_string(threads), std::string("position fen ") + MIDDLEGAME});
+    EXPECT_TRUE(LegalInMiddlegame(engine, BestMove(SearchOutput(engine, "go depth 6")))) << threads;
+  }
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
