@@ -111,6 +111,16 @@ bool ReadCastlingField(Board& b, const char* field, bool chess960) {
   return true;
 }
 
+bool MakeCastlingStandard(Board& b) {
+  for (int right = 0; right < CASTLING_RIGHTS; right++) {
+    if (!(b.castlings & (1 << right))) continue;
+    if (b.castleKing[Colour(right)] != STANDARD_KING[Colour(right)] || b.castleRook[right] != STANDARD_ROOK[right])
+      return false;
+  }
+  SetStandardCastling(b);
+  return true;
+}
+
 char* WriteCastlingField(const Board& b, char* out) {
   if (!(b.castlings & 0x0F)) {
     *out++ = '-';

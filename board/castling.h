@@ -12,6 +12,9 @@ void SetStandardCastling(Board& b);
 // The third FEN field onto castlings and the geometry; false for a Chess960 right that has no rook
 // on its side of the king, a king off its first rank, or a king on the a or h file.
 bool ReadCastlingField(Board& b, const char* field, bool chess960);
+// Rights read as Chess960 ones (rook files in the FEN) made standard ones; false when a king or a rook
+// that has a right stands off the square standard chess castles from.
+bool MakeCastlingStandard(Board& b);
 char* WriteCastlingField(const Board& b, char* out);  // returns the end; writes "-" without rights
 // b's geometry becomes the colour-mirrored one of from.
 void MirrorCastling(Board& b, const Board& from);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "board/castling.h"
+
 namespace {
 
 // Field by field onto the undo stack: a record built aside and copied whole is read back in one wide load
@@ -208,6 +210,9 @@ bool IsPlayablePosition(const Board& b) {
 bool SetPlayablePosition(Board& b, const char* fen, bool chess960) {
   Board position;
   if (!SetFEN(position, fen, chess960) || !IsPlayablePosition(position)) return false;
+  // A standard game writes castling king two squares whatever letters the FEN used; it cannot castle
+  // with a king or a rook off its square.
+  if (!chess960 && position.chess960 && !MakeCastlingStandard(position)) return false;
   b = position;
   return true;
 }

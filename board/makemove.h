@@ -78,5 +78,6 @@ bool IsDrawByMaterial(const Board& b);
 // One king a side, the side not to move not in check, no pawn on the first or last rank: what a
 // front end may set up. SetFEN itself takes any board, for tests and tools.
 bool IsPlayablePosition(const Board& b);
-// SetFEN of a playable position; any other text leaves the board as it was.
+// SetFEN of a playable position; any other text leaves the board as it was. Without chess960, rook files
+// in the castling field are read as standard rights, and refused where standard chess cannot castle.
 bool SetPlayablePosition(Board& b, const char* fen, bool chess960 = false);

@@ -89,3 +89,32 @@ TEST(Chess960, XboardFischerandom) {
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
+
+// With Chess960 off, rook files in the castling field (Shredder-FEN) are the standard rights: castling is
+// written king two squares, as a standard GUI reads it; a position standard chess cannot castle in with
+// its rights set is refused in one line, and the one before kept.
+TEST(Chess960, RookFilesInAStandardGame) {
+  const char* ROOKS_IN_CORNERS = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w HAha - 0 1";
+  const char* ROOKS_OFF_CORNERS = "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1";
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"uci", std::string("position fen ") + ROOKS_IN_CORNERS});
+  EXPECT_EQ(Fen(engine), "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -");
+  std::string output = SearchOutput(engine, "go depth 3 searchmoves e1g1");
+  EXPECT_EQ(BestMove(output), "e1g1") << output;
+  EXPECT_NE(output.find(" pv e1g1 "), std::string::npos) << output;
+  EXPECT_EQ(Exchange(engine, {std::string("position fen ") + ROOKS_OFF_CORNERS}),
+            std::string("info string Illegal position, the previous one is kept: ") + ROOKS_OFF_CORNERS + "\n");
+  EXPECT_EQ(Fen(engine), "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R4RK1 b kq -");  // after the engine's castling
+
+  ASSERT_TRUE(IsFeatureReply(Exchange(engine, {"xboard", "protover 2"})));
+  EXPECT_EQ(Exchange(engine, {"new", "force", std::string("setboard ") + ROOKS_OFF_CORNERS}),
+            "tellusererror Illegal position\n");
+  Exchange(engine, {std::string("setboard ") + ROOKS_IN_CORNERS, "e1c1"});
+  EXPECT_EQ(Fen(engine), "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/2KR3R b kq -");
+  // The variant that asked for it plays the same position as Chess960.
+  Exchange(engine, {"variant fischerandom", std::string("setboard ") + ROOKS_OFF_CORNERS, "e1b1"});
+  EXPECT_EQ(Fen(engine), "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/2KR2R1 b gb -");
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
