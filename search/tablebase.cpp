@@ -87,13 +87,16 @@ bool IsCompleteTable(const std::filesystem::path& file) {
 struct Survey {
   std::set<std::string> wdl, dtz;
   std::string problems;  // folders that are missing or no folders, for the line when nothing loads
+  int folders = 0, missing = 0;
 };
 
 void SurveyFolder(const std::string& folder, Survey& survey) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::file_status status = fs::status(folder, error);
+  survey.folders++;
   if (!fs::exists(status)) {
+    survey.missing++;
     survey.problems += " (" + folder + ": no such folder)";
     return;
   }
@@ -145,10 +148,10 @@ int ShownScore(int32_t libraryScore) {
 
 }  // namespace
 
-std::string LoadTablebases(const std::string& path) {
+TablebaseLoad LoadTablebases(const std::string& path) {
   loadedLargest = 0;
   tb_init("");
-  if (path.empty() || path == "<empty>") return "none (no path set)";
+  if (path.empty() || path == "<empty>") return {"none (no path set)"};
   Survey survey;
   for (size_t start = 0; start <= path.size();) {
     size_t end = path.find(PATH_SEPARATOR, start);
@@ -158,7 +161,8 @@ std::string LoadTablebases(const std::string& path) {
   }
   if (survey.wdl.empty() || !tb_init(path.c_str()) || TB_LARGEST == 0) {
     tb_init("");
-    return "no tables found in " + path + survey.problems + ", searching without them";
+    return {"no tables found in " + path + survey.problems + ", searching without them",
+            survey.folders > 0 && survey.missing == survey.folders};
   }
   loadedLargest = std::min<int>(TB_LARGEST, TABLEBASE_MAX_PIECES);
   int withDtz = 0;
@@ -166,7 +170,7 @@ std::string LoadTablebases(const std::string& path) {
   char text[128];
   std::snprintf(text, sizeof text, "%d tables found (%d with DTZ), up to %d pieces", int(survey.wdl.size()), withDtz,
                 loadedLargest);
-  return text;
+  return {text};
 }
 
 int TablebaseLargest() { return loadedLargest; }

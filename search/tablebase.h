@@ -20,9 +20,14 @@ struct TablebaseOptions {
 // Outcome of a WDL probe from the side to move's view.
 enum Wdl { WDL_FAILED = -1, WDL_LOSS = 0, WDL_BLESSED_LOSS, WDL_DRAW, WDL_CURSED_WIN, WDL_WIN };
 
-// Loads the tables of path (folders separated by ':', ';' on Windows; empty unloads them) and says
-// in one line how many tables were found and their largest piece count, or why none were.
-std::string LoadTablebases(const std::string& path);
+// What loading found, in one line: how many tables and their largest piece count, or why none were.
+// noFolder: none of the path's folders exists, as with a front end's default path that nobody filled.
+struct TablebaseLoad {
+  std::string text;
+  bool noFolder = false;
+};
+// Loads the tables of path (folders separated by ':', ';' on Windows; empty unloads them).
+TablebaseLoad LoadTablebases(const std::string& path);
 int TablebaseLargest();  // 0 when no tables are loaded
 
 // Whether the tables may hold b: few enough pieces and no castling right.

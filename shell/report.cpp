@@ -191,15 +191,17 @@ void Answer(const SearchResult& result, Board& game, bool namePonder) {
   MakeMove(game, result.best);
 }
 
-void SayTablebases(const std::string& text) {
-  const char* prefix = protocolMode == MODE_UCI ? "info string " : protocolMode == MODE_XBOARD ? "telluser " : "";
-  OutF("%sSyzygy tablebases: %s\n", prefix, text.c_str());
+void SayTablebases(const TablebaseLoad& load) {
+  const char* xboard = load.noFolder ? "# " : "telluser ";
+  const char* prefix = protocolMode == MODE_UCI ? "info string " : protocolMode == MODE_XBOARD ? xboard : "";
+  OutF("%sSyzygy tablebases: %s\n", prefix, load.text.c_str());
 }
 
 bool ResizeHash(TransTable& table, double megabytes) {
   if (Resize(table, megabytes)) {
     if (protocolMode != MODE_UCI) {
-      OutF("main hash: %8ld nodes = ", long(table.count));
+      // To xboard only a comment: a GUI may read any other line as a move or a command.
+      OutF("%smain hash: %8ld nodes = ", protocolMode == MODE_XBOARD ? "# " : "", long(table.count));
       OutF("%lf MB\n", double(table.count) * 24 / 1048576.0);
     }
     return true;

@@ -12,7 +12,8 @@ void PrintCurrMove(Move mv, int number);
 // The end of a Think: the game's end, or the move, which is then played on game; a UCI front end
 // always hears "bestmove", with the reply it expects when namePonder is set.
 void Answer(const SearchResult& result, Board& game, bool namePonder);
-// What loading the tablebases found, in the protocol's words.
-void SayTablebases(const std::string& text);
+// What loading the tablebases found, in the protocol's words: a path with no folder there is said
+// without a pop-up in xboard mode.
+void SayTablebases(const TablebaseLoad& load);
 // Resizes the table and reports the size it has (or keeps).
 bool ResizeHash(TransTable& table, double megabytes);

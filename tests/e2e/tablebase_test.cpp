@@ -59,8 +59,9 @@ TEST(Tablebase, PathsGoodAndBadThroughUci) {
     Exchange(engine, {CAPTURE_INTO_TABLES});
     EXPECT_EQ(BestMove(SearchOutput(engine, "go depth 3")), "c1h1") << c.path.size();
   }
-  // a value left out is no change
-  EXPECT_EQ(Exchange(engine, {"setoption name SyzygyPath value"}), "");
+  // a value left out is no change, and is said
+  EXPECT_EQ(Exchange(engine, {"setoption name SyzygyPath value"}),
+            "info string SyzygyPath: no value given; SyzygyPath stays none;tb:cut\n");
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
@@ -80,6 +81,23 @@ TEST(Tablebase, SearchReportsTablebaseHits) {
   EXPECT_GE(std::stoi(m[1]), 31936);
   EXPECT_GT(std::stoi(m[2]), 0);
   EXPECT_EQ(output.find(" mate "), std::string::npos) << output;
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// A root the tables hold is ranked by probing each of its moves: every line counts those probes, so that
+// a user sees the tables at work even where the search itself needs no more of them.
+TEST(Tablebase, RootInTheTablesCountsItsProbes) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  MakeTableFolders(engine);
+  Exchange(engine, {"uci", "setoption name SyzygyPath value tb", "position fen 8/8/8/8/3k4/8/2P5/K1R5 w - - 0 1"});
+  std::string output = SearchOutput(engine, "go depth 4");
+  static const std::regex lines("^info multipv 1 [^\n]* tbhits ([0-9]+) pv ", std::regex::multiline);
+  int seen = 0;
+  for (std::sregex_iterator it(output.begin(), output.end(), lines), end; it != end; ++it, ++seen)
+    EXPECT_GE(std::stoi((*it)[1].str()), 11) << output;  // the 11 legal moves of the root
+  EXPECT_EQ(seen, 4) << output;
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
