@@ -45,33 +45,49 @@ int32_t RecordCount(const unsigned char* record) {
   return int32_t(bits);
 }
 
+// No file of that name: an empty one, a folder or a FIFO is there and named when it is read.
+bool Missing(const std::string& path) {
+  std::string why;
+  FILE* file = OpenRegularFile(path.c_str(), true, why);
+  if (file) std::fclose(file);
+  return !file && why.empty();
+}
+
 }  // namespace
 
-void BookStartup() {
+void BookStartup(const std::string& programFolder) {
   BookClear();
-  if (BookLoadBin("book.bin")) return;
+  // Front ends that have no field for the engine's folder start it elsewhere: without a book in the
+  // working folder, the one beside the program is read, and its path said.
+  std::string folder;
+  if (!programFolder.empty() && Missing("book.bin") && Missing("book.txt")) {
+    std::string beside = programFolder + "/";
+    if (!Missing(beside + "book.bin") || !Missing(beside + "book.txt")) folder = beside;
+  }
+  std::string bin = folder + "book.bin", txt = folder + "book.txt";
+  if (BookLoadBin(bin.c_str())) return;
   std::string why;
-  FILE* file = OpenRegularFile("book.txt", false, why);
+  FILE* file = OpenRegularFile(txt.c_str(), false, why);
   if (!file) {
     if (!why.empty())
-      OutF("can't open book.txt%s\n", why.c_str());
+      OutF("can't open %s%s\n", txt.c_str(), why.c_str());
     else  // A front end may read "not found" in its engine's first words as a failed start.
       Out(InputIsTerminal() ? "book.txt not found\n" : "no book.txt: playing without an opening book\n");
     return;
   }
-  OutF("reading book.txt...\n");
+  OutF("reading %s...\n", txt.c_str());
   std::string line;
   LineRead read;
   for (int number = 1; (read = ReadFileLine(file, line)) != LINE_END; ++number) {
     if (read == LINE_TOO_LONG) {
-      OutF("book.txt: line %d is longer than %d characters, skipped\n", number, MAX_LINE_LENGTH);
+      OutF("%s: line %d is longer than %d characters, skipped\n", txt.c_str(), number, MAX_LINE_LENGTH);
       continue;
     }
     SetInitial(book.scratch);
     BookAddLine(line.c_str());
   }
   std::fclose(file);
-  OutF("book.txt: %d nodes\n", NodeCount());
+  OutF("%s: %d nodes\n", txt.c_str(), NodeCount());
 }
 
 bool BookLoadBin(const char* path) {

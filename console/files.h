@@ -13,3 +13,6 @@ FILE* OpenRegularFile(const char* path, bool binary, std::string& why);
 // name is written through, which is then renamed over it. A read-only file, or one that is no regular
 // file, is refused. On failure returns false and why: ": " and what was wrong.
 bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why);
+
+// The folder of the running program, without a separator at its end; "" when the system does not say.
+std::string ProgramFolder();

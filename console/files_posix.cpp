@@ -33,6 +33,15 @@ FILE* OpenRegularFile(const char* path, bool binary, std::string& why) {
   return CheckNotEmpty(file, why);
 }
 
+std::string ProgramFolder() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  std::string program(path, size_t(n));
+  size_t slash = program.rfind('/');
+  return slash == std::string::npos ? "" : program.substr(0, slash == 0 ? 1 : slash);
+}
+
 namespace {
 
 bool WriteAll(int fd, const std::string& bytes) {

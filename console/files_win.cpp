@@ -31,6 +31,15 @@ FILE* OpenRegularFile(const char* path, bool binary, std::string& why) {
   return CheckNotEmpty(file, why);
 }
 
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return "";  // a longer path is cut short
+  std::string program(path, n);
+  size_t separator = program.find_last_of("\\/");
+  return separator == std::string::npos ? "" : program.substr(0, separator);
+}
+
 namespace {
 
 // The system's words for an error, on one line.

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "book/bookfiles.h"
 #include "console/console.h"
+#include "console/files.h"
 #include "eval/evaluate.h"
 #include "search/thread.h"
 #include "shell/bench.h"
@@ -55,7 +56,7 @@ int RunEngine(int argc, char** argv) {
   InitBitboards();
   InitHashKeys();
   ApplySettings();  // the options from Tarvik.ini: sizes the table
-  BookStartup();
+  BookStartup(ProgramFolder());
   RandSeed(static_cast<uint32_t>(std::time(nullptr)));
   SetInitial(gameBoard);
   InitEvaluation();

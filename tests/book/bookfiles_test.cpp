@@ -29,7 +29,7 @@ void AddLines(const char* const* lines, int n) {
 TEST_F(BookFilesTest, StartupReadsBookTxtWhenBookBinIsMissing) {
   WriteFile("book.txt", "e4 e5\n");
   testing::internal::CaptureStdout();
-  BookStartup();
+  BookStartup("");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open book.bin\nreading book.txt...\nbook.txt: 3 nodes\n");
   EXPECT_EQ(book.nodes.size(), 3u);
   for (const char* moves : {"", "e4", "e4 e5"}) EXPECT_EQ(CountAfter(moves), 1) << moves;
@@ -37,7 +37,7 @@ TEST_F(BookFilesTest, StartupReadsBookTxtWhenBookBinIsMissing) {
 
 TEST_F(BookFilesTest, StartupPrefersBookBinAndKeepsOneNodeWithoutFiles) {
   testing::internal::CaptureStdout();
-  BookStartup();
+  BookStartup("");
   // Behind a pipe the words "not found" would read as a failed start to a front end.
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             std::string("can't open book.bin\n") +
@@ -47,7 +47,7 @@ TEST_F(BookFilesTest, StartupPrefersBookBinAndKeepsOneNodeWithoutFiles) {
   WriteFile("book.txt", "d4 d5\n");
   WriteFile("book.bin", Record(Key(Play("c4")), 4));
   testing::internal::CaptureStdout();
-  BookStartup();
+  BookStartup("");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "book.bin: 2 nodes\n");
   EXPECT_EQ(CountAfter("c4"), 4);
   EXPECT_EQ(CountAfter("d4"), -1);
@@ -58,7 +58,7 @@ TEST_F(BookFilesTest, BookTxtLongLineIsOneGame) {
   std::string line = "e4" + std::string(100000, ' ') + "d4 d5\n";
   WriteFile("book.txt", line + std::string(MAX_LINE_LENGTH + 1, ' ') + "c4\nNf3\n");
   testing::internal::CaptureStdout();
-  BookStartup();
+  BookStartup("");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "can't open book.bin\nreading book.txt...\nbook.txt: line 2 is longer than " +
                 std::to_string(MAX_LINE_LENGTH) + " characters, skipped\nbook.txt: 4 nodes\n");

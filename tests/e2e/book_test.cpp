@@ -54,9 +54,7 @@ TEST(BookFile, ImportedBookIsTheSameOnEveryBuild) {
   }
 }
 
-std::string ShippedBook() {
-  return ReadBytes(std::filesystem::path(std::getenv("TARVIK_PROGRAM")).parent_path() / "book.bin");
-}
+std::string ShippedBook() { return ReadBytes(TARVIK_SHIPPED_BOOK); }
 
 // The book the build leaves beside the programs, in the working directory as a front end sets it.
 TEST(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
@@ -75,6 +73,31 @@ TEST(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
   EXPECT_EQ(listing.rfind(" e5 51%, c5 19%, e6 10%, c6 5%, ", 0), 0u) << listing;
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// A front end without a field for the engine's folder starts it in another: the book beside the
+// program is read then, and the start-up line names it; one in the working folder comes first.
+TEST(BookFile, BookBesideTheProgramWhenTheWorkingFolderHasNone) {
+  EngineProcess engine;
+  if (engine.WindowsText()) GTEST_SKIP() << "the Windows programs run through a wrapper of their own";
+  std::filesystem::path folder = engine.Dir() + "/program";
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(std::getenv("TARVIK_PROGRAM"), folder / "tarvik");
+  engine.WriteFile("program/book.bin", ShippedBook());
+  ASSERT_TRUE(engine.Start(false, (folder / "tarvik").string()));
+  std::string startup = Exchange(engine, {});
+  EXPECT_NE(startup.find(folder.string() + "/book.bin: 7596 nodes\n"), std::string::npos) << startup;
+  EXPECT_NE(SearchOutput(engine, "go depth 3").find("info string book "), std::string::npos);
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+
+  EngineProcess own;
+  own.WriteFile("book.txt", "e4 e5\n");
+  ASSERT_TRUE(own.Start(false, (folder / "tarvik").string()));
+  startup = Exchange(own, {});
+  EXPECT_NE(startup.find("reading book.txt...\nbook.txt: 3 nodes\n"), std::string::npos) << startup;
+  own.Send("quit");
+  EXPECT_EQ(own.WaitExit(), 0);
 }
 
 // 1.e4 e6 2.d4 as a front end writes it: with the square the pawn passed, without it, and as moves.

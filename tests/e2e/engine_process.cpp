@@ -69,8 +69,8 @@ termios QuietTerminal() {
 
 }  // namespace
 
-bool EngineProcess::Start(bool terminal) {
-  const char* program = std::getenv("TARVIK_PROGRAM");
+bool EngineProcess::Start(bool terminal, const std::string& path) {
+  const char* program = path.empty() ? std::getenv("TARVIK_PROGRAM") : path.c_str();
   if (!program || dir.empty()) return false;
   if (terminal) {
     termios t = QuietTerminal();

@@ -18,7 +18,8 @@ class EngineProcess {
   void WriteFile(const std::string& name, const std::string& text) const;
 
   // With pipes the engine starts in UCI mode; with a terminal (a pty without echo) in console mode.
-  bool Start(bool terminal = false);
+  // program: another path than TARVIK_PROGRAM's.
+  bool Start(bool terminal = false, const std::string& program = "");
   bool Send(const std::string& line);  // appends the line end
   void CloseInput();
 
