@@ -178,6 +178,7 @@ void CmdLevel(const char* line) {
 }
 
 void CmdHelp(const char*) { HelpCommand(); }
+void CmdIdle(const char*) {}
 
 // xboard's memory N (megabytes, all of them the table's), cores N (the thread count, where the
 // engine has one), option NAME=VALUE.
@@ -231,6 +232,10 @@ const Command COMMANDS[] = {
     {"variant", 7, CmdVariant},
     {"post", 4, CmdPost},        {"nopost", 6, CmdNopost},
     {"hard", 4, CmdHard},        {"easy", 4, CmdEasy},
+    // UCI's words that have nothing to do when no search runs.
+    {"ucinewgame", 10, CmdIdle}, {"debug", 5, CmdIdle},
+    {"register", 8, CmdIdle},    {"stop", 4, CmdIdle},
+    {"ponderhit", 9, CmdIdle},
 };
 
 // The next line, from the queue first, else from standard input. False at end of input.
@@ -302,6 +307,9 @@ void HandleCommandLine(const char* line) {
     }
   }
   if (protocolMode == MODE_CONSOLE) OutF("Unknown command: %s\n", line);
+  // A UCI front end hears of a line it got wrong (a command in capitals); an empty line is nothing.
+  if (protocolMode == MODE_UCI && line[std::strspn(line, " \t")] != 0)
+    OutF("info string Unknown command: %.60s%s\n", line, std::strlen(line) > 60 ? "..." : "");
 }
 
 void CommandLoop() {

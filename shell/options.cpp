@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -449,7 +450,11 @@ void PrintXboardOptionFeatures() {
   }
 }
 
-void SetOptionLine(const char* line, bool searching) {
+void SetOptionLine(const char* text, bool searching) {
+  // Front ends separate the words with tabs too.
+  std::string spaced = text;
+  std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+  const char* line = spaced.c_str();
   std::vector<std::string> words = SplitWords(line);
   if (words.size() < 3) return;
   size_t nameWords = 0;
@@ -469,8 +474,11 @@ void SetOptionLine(const char* line, bool searching) {
     row->apply(OptionValue{});
     return;
   }
-  size_t valueAt = 2 + nameWords + 1;   // past the word "value"
-  if (valueAt >= words.size()) return;  // no value: nothing changes
+  size_t valueAt = 2 + nameWords + 1;  // past the word "value"
+  if (valueAt >= words.size() || Lower(words[valueAt - 1]) != "value") {
+    Tell(std::string(row->name) + ": no value given; " + row->name + " stays " + ValueText(*row, row->current()));
+    return;
+  }
   bool wholeText = row->type == OPTION_STRING || row->type == OPTION_COMBO;
   SetOption(*row, wholeText ? Trimmed(AfterWords(line, valueAt)) : words[valueAt]);
 }

@@ -90,7 +90,8 @@ TEST(Hostile, TableOfCases) {
   const std::string SUITE = "hello world\n4k3/8/8/8/8/8/8/8 w - - bm Kd2;\n4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8+;\n";
   const HostileCase CASES[] = {
       {"a position line of 2,000 moves", nullptr, "", {LongGameLine()}, "", true, E4},
-      {"a padded line ending in a move", nullptr, "", {"xyzzy" + std::string(5000, ' ') + "e2e4"}, "", true, START},
+      {"a padded line ending in a move", nullptr, "", {"xyzzy" + std::string(5000, ' ') + "e2e4"},
+       "info string Unknown command: xyzzy" + std::string(55, ' ') + "...\n", true, START},
       {"a line over the longest",
        nullptr,
        "",

@@ -24,7 +24,7 @@ bool Announces(EngineProcess& engine, const std::string& line) {
 }
 
 std::string ShippedBook() {
-  std::ifstream file(std::filesystem::path(std::getenv("TARVIK_PROGRAM")).parent_path() / "book.bin", std::ios::binary);
+  std::ifstream file(TARVIK_SHIPPED_BOOK, std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
@@ -83,6 +83,13 @@ TEST(Options, SetOptionNamesAndValues) {
       {"setoption name Threads value four",
        "info string Threads: four is not a whole number from 1 to 128; Threads stays 6\n",
        "option name Threads type spin default 6 min 1 max 128"},
+      // Tabs separate the words; a line without the word value sets nothing and says so; a command in
+      // capitals is no command, and is said to be none.
+      {"setoption name Hash\tvalue\t16", "", "option name Hash type spin default 16 min 1 max 1024"},
+      {"setoption name Hash foo 64", "info string Hash: no value given; Hash stays 16\n",
+       "option name Hash type spin default 16 min 1 max 1024"},
+      {"SETOPTION name Hash value 8", "info string Unknown command: SETOPTION name Hash value 8\n",
+       "option name Hash type spin default 16 min 1 max 1024"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Exchange(engine, {c.line}), c.output) << c.line;
@@ -106,7 +113,8 @@ TEST(Options, XboardMemoryAndOption) {
     const char* output;
     const char* feature;
   } cases[] = {
-      {"memory 2", "main hash:    87381 nodes = 1.999992 MB\n", "feature option=\"Hash -spin 2 1 1024\"\n"},
+      // Only a comment: a GUI could read the size line as a move or a command.
+      {"memory 2", "# main hash:    87381 nodes = 1.999992 MB\n", "feature option=\"Hash -spin 2 1 1024\"\n"},
       {"memory 5000", "telluser Hash: 5000 is not a whole number from 1 to 1024; Hash stays 2\n",
        "feature option=\"Hash -spin 2 1 1024\"\n"},
       {"option Move Overhead=250", "", "feature option=\"Move Overhead -spin 250 0 5000\"\n"},
@@ -116,8 +124,11 @@ TEST(Options, XboardMemoryAndOption) {
       {"option Clear Hash", "", "feature option=\"Clear Hash -button\"\n"},
       {"cores 2", "", "feature done=1\n"},
       {"cores 0", "telluser Threads: 0 is not a whole number from 1 to 128; Threads stays 2\n", "feature done=1\n"},
+      // A front end's default path that names no folder is a comment; a folder without tables a pop-up.
       {"egtpath syzygy /nowhere",
-       "telluser Syzygy tablebases: no tables found in /nowhere (/nowhere: no such folder), searching without them\n",
+       "# Syzygy tablebases: no tables found in /nowhere (/nowhere: no such folder), searching without them\n",
+       "feature done=1\n"},
+      {"egtpath syzygy .", "telluser Syzygy tablebases: no tables found in ., searching without them\n",
        "feature done=1\n"},
   };
   for (const Case& c : cases) {

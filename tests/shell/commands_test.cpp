@@ -26,7 +26,8 @@ TEST_F(CommandsTest, OutputOfLines) {
       {MODE_CONSOLE, {"uc", "st"}, "Unknown command: uc\n"},  // "st" without a value is a silent no-op
       {MODE_CONSOLE, {"xboard", "pin", "level 40 5 0"}, ""},
       {MODE_XBOARD, {"level 40 5 0", "otim 100", "post", "exit", "?", "result 1-0", "stop"}, ""},
-      {MODE_UCI, {"ucinewgame", "stop", "ponderhit", "debug on"}, ""},
+      {MODE_UCI, {"ucinewgame", "stop", "ponderhit", "debug on", "", " \t "}, ""},
+      {MODE_UCI, {"SETOPTION name Hash value 8"}, "info string Unknown command: SETOPTION name Hash value 8\n"},
       {MODE_CONSOLE, {"fen"}, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"},
   };
   for (const Case& c : cases) {

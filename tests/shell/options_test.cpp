@@ -178,7 +178,7 @@ TEST_F(OptionsTest, XboardOptionCommands) {
       {"option MultiPV=0", "telluser MultiPV: 0 is not a whole number from 1 to 64; MultiPV stays 4\n"},
       {"option Nothing=1", "telluser No such option: Nothing\n"},
       {"option MultiPV", ""},  // no value: nothing changes
-      {"memory 2", "main hash:    87381 nodes = 1.999992 MB\n"},
+      {"memory 2", "# main hash:    87381 nodes = 1.999992 MB\n"},
       {"memory 0", "telluser Hash: 0 is not a whole number from 1 to 1024; Hash stays 2\n"},
       {"cores 4", ""},
       {"egtpath syzygy /tmp", "telluser Syzygy tablebases: no tables found in /tmp, searching without them\n"},

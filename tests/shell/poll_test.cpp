@@ -113,8 +113,9 @@ TEST_F(PollTest, OnlyMultiPvChangesDuringSearch) {
     const char* line;
     int multiPV;
   } cases[] = {
-      {SEARCH_ANALYZE, "setoption name MultiPV value 4", 4}, {SEARCH_THINK, "setoptio x MultiPV y 2", 2},
-      {SEARCH_THINK, "setoption name MultiPV value", 1},     {SEARCH_ANALYZE, "setoption name Hash value 64", 1},
+      {SEARCH_ANALYZE, "setoption name MultiPV value 4", 4},
+      {SEARCH_THINK, "setoptio x MultiPV value 2", 2},
+      {SEARCH_ANALYZE, "setoption name Hash value 64", 1},
       {SEARCH_EPDTEST, "setoption name MultiPV value 4", 1},
   };
   for (const Case& c : cases) {

@@ -60,9 +60,12 @@ TEST_F(UciTest, SetOptionWordRules) {
     const char* output = "";
   } cases[] = {
       {"setoption name MultiPV value 3", 3, false, 7},
-      {"setoptio x MultiPV y 5", 5, false, 7},  // the words name and value are not checked
-      {"setoption name MultiPV value", 1, false, 7},
-      {"setoption name MultiPV", 1, false, 7},
+      {"setoptio x MultiPV value 5", 5, false, 7},           // the word name is not checked
+      {"setoption name\tMultiPV\tvalue  \t5", 5, false, 7},  // tabs separate its words too
+      // Without the word value nothing is set, and the line says so.
+      {"setoption name MultiPV foo 5", 1, false, 7, "info string MultiPV: no value given; MultiPV stays 1\n"},
+      {"setoption name MultiPV value", 1, false, 7, "info string MultiPV: no value given; MultiPV stays 1\n"},
+      {"setoption name MultiPV", 1, false, 7, "info string MultiPV: no value given; MultiPV stays 1\n"},
       {"setoption", 1, false, 7},
       {"setoption name multipv value 3", 3, false, 7},
       {"setoption name MULTIPV value 64", 64, false, 7},
@@ -117,8 +120,8 @@ TEST_F(UciTest, MoveOverheadOption) {
        "info string Move Overhead: -5 is not a whole number from 0 to 5000; Move Overhead stays 7\n"},
       {"setoption name Move Overhead value 99999", 7,
        "info string Move Overhead: 99999 is not a whole number from 0 to 5000; Move Overhead stays 7\n"},
-      {"setoption name Move Overhead value", 7},
-      {"setoption name Move Overhead", 7},
+      {"setoption name Move Overhead value", 7, "info string Move Overhead: no value given; Move Overhead stays 7\n"},
+      {"setoption name Move Overhead", 7, "info string Move Overhead: no value given; Move Overhead stays 7\n"},
       {"setoption name Move Overheads value 80", 7, "info string No such option: Move Overheads\n"},
   };
   for (const Case& c : cases) {
