@@ -5,6 +5,7 @@
 
 #include "book/book.h"
 #include "console/console.h"
+#include "eval/evaluate.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
 
@@ -92,6 +93,20 @@ Move MoveWithoutLine(SearchThread& t) {
 
 Move MoveToPlay(SearchThread& t) { return t.bestLine.empty() ? MoveWithoutLine(t) : t.bestLine[0]; }
 
+// A search stopped inside its first iteration still reports the move it plays, with its score if that
+// root move was finished, else the position's evaluation: front ends take a move's score from its report.
+void ReportUnfinished(SearchThread& t, Move best) {
+  if (t.bestLine.empty()) t.bestLine.assign(1, best);
+  for (const RootLine& root : t.rootLines) {
+    if (root.line.empty()) break;
+    if (root.line[0] == best) return ReportIteration(t, 1, root.score, "");
+  }
+  int score = Evaluate(t.board, t.pawns, -FULL_WINDOW, FULL_WINDOW);
+  t.rootLines[0] = RootLine{t.bestLine, score, RootRank(t.control.rootRanking, best)};
+  t.rootLines[1].line.clear();  // the line ends the list
+  ReportIteration(t, 1, score, "");
+}
+
 // With helpers the main thread's lines often end early, where it took a helper's entry from the table;
 // they go on along the table's moves, each one found among the generated moves first.
 void ExtendFromTable(const SearchThread& t, std::vector<Move>& line) {
@@ -139,6 +154,7 @@ void Deepen(SearchThread& t, WindowRule rule, const std::function<bool(const Ite
       t.bestLine = t.pv[0];
       ExtendFromTable(t, t.bestLine);
     }
+    if (t.index == 0 && !t.bestLine.empty()) c.mainHasLine.store(true, std::memory_order_relaxed);
 
     Iteration it{depth, v, alpha < v && v < beta, v <= alpha ? "?" : v >= beta ? "!" : ""};
     if (it.inWindow) {
@@ -181,7 +197,7 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
   std::string listing;
   bool book = c.options.useBook && !game.chess960 && !limits.infinite && limits.searchMoves.empty();
   Move best = book ? BookProbe(game, listing) : 0;
-  bool booked = best != 0;
+  bool booked = best != 0, reported = false;
   if (booked) {
     if (c.reporter != nullptr) c.reporter->BookMove(t, listing);
     if (!Pondering(c)) RequestStop(c);
@@ -190,6 +206,7 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
     // A failed window shows the depth of the last iteration that ended inside its window.
     int shownDepth = 0;
     Deepen(t, REOPEN_FAILED_SIDE, [&](const Iteration& it) {
+      reported = true;
       if (it.inWindow) shownDepth = it.depth;
       if (NoNewIteration(c.budget, it.inWindow, it.depth, ElapsedMs(c))) RequestStop(c);
       if (!it.inWindow) PublishLimits(c);
@@ -211,6 +228,7 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
   }
   bool answer = StopRequested(c) && best != 0 && !c.moveWithdrawn;
   StopHelpers(c);
+  if (answer && !booked && !reported) ReportUnfinished(t, best);
 
   if (!answer) return result;
   result.best = best;

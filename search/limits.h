@@ -63,11 +63,14 @@ constexpr int64_t FIRST_ITERATION_MS = 10;
 constexpr uint64_t FIRST_ITERATION_NODES = 100000;
 
 // Stop now: the hard time or the node limit (0: none) is spent; firstIteration: no line to play yet.
+// nodes counts all threads, mainNodes the main thread's own, which alone meet the node floor: helpers
+// that race ahead of a main thread waiting for a processor must not leave it without its first line.
 // The input stops a search through the input hook.
-inline bool StopNow(int64_t hardMs, uint64_t nodeLimit, int64_t elapsedMs, uint64_t nodes, bool firstIteration) {
+inline bool StopNow(int64_t hardMs, uint64_t nodeLimit, int64_t elapsedMs, uint64_t nodes, uint64_t mainNodes,
+                    bool firstIteration) {
   int64_t timeFloor = firstIteration && hardMs < FIRST_ITERATION_MS ? FIRST_ITERATION_MS : hardMs;
-  uint64_t nodeFloor = firstIteration && nodeLimit < FIRST_ITERATION_NODES ? FIRST_ITERATION_NODES : nodeLimit;
-  return (hardMs != 0 && elapsedMs >= timeFloor) || (nodeLimit != 0 && nodes >= nodeFloor);
+  bool floorMet = !firstIteration || nodeLimit >= FIRST_ITERATION_NODES || mainNodes >= FIRST_ITERATION_NODES;
+  return (hardMs != 0 && elapsedMs >= timeFloor) || (nodeLimit != 0 && nodes >= nodeLimit && floorMet);
 }
 // Start no new iteration, asked after each iteration of a search that plays a move: after one inside
 // its window the soft time or the depth limit ends the search; a failed window under a clock with

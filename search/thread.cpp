@@ -130,6 +130,7 @@ void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const Se
   c.limits.ponder = false;
   c.pondering.store(limits.ponder, std::memory_order_relaxed);
   c.stop.store(false, std::memory_order_relaxed);
+  c.mainHasLine.store(false, std::memory_order_relaxed);
   c.moveWithdrawn = false;
   for (auto& t : c.threads) t->sharedNodes.store(0, std::memory_order_relaxed);  // helpers count afresh
   ResetThread(MainThread(c), board);
@@ -157,6 +158,35 @@ void PublishLimits(SearchControl& c) {
   c.nodeLimit.store(apply ? c.limits.nodeLimit : 0, std::memory_order_relaxed);
 }
 
+namespace {
+
+constexpr int HELPER_WAIT_MS = 1;
+
+// The published limits, counted over the total as the threads publish theirs. A limit reached before
+// the main thread has a line to play holds the helper back, which leaves the processors to the main
+// thread, until that line comes or the floors of a first iteration are spent: then the limit stops all.
+void HelperLimits(SearchThread& t) {
+  SearchControl& c = t.control;
+  int64_t hardMs = c.hardMs.load(std::memory_order_relaxed);
+  uint64_t nodeLimit = c.nodeLimit.load(std::memory_order_relaxed);
+  if (hardMs == 0 && nodeLimit == 0) return;
+  uint64_t nodes = TotalNodes(t);
+  while (!StopRequested(c)) {
+    int64_t elapsed = hardMs != 0 ? ElapsedMs(c) : 0;
+    bool line = c.mainHasLine.load(std::memory_order_relaxed);
+    uint64_t mainNodes = MainThread(c).sharedNodes.load(std::memory_order_relaxed);
+    if (StopNow(hardMs, nodeLimit, elapsed, nodes, mainNodes, !line)) {
+      RequestStop(c);
+    } else if (StopNow(hardMs, nodeLimit, elapsed, nodes, mainNodes, false)) {
+      SleepMs(HELPER_WAIT_MS);
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void NodeChecks(SearchThread& t) {
   SearchControl& c = t.control;
   if (c.options.strengthLimited) ThrottleStrength(t);
@@ -165,14 +195,7 @@ void NodeChecks(SearchThread& t) {
   // No hard time, no clock read: under wine each read is a call into the system that costs as much
   // as a quarter of a node.
   if (t.index != 0) {
-    // The published limits, counted over the total as the threads publish theirs. A helper does not
-    // see the main thread's line: the floors of a first iteration always hold for it.
-    if (!publish) return;
-    int64_t hardMs = c.hardMs.load(std::memory_order_relaxed);
-    uint64_t nodeLimit = c.nodeLimit.load(std::memory_order_relaxed);
-    if ((hardMs != 0 || nodeLimit != 0) &&
-        StopNow(hardMs, nodeLimit, hardMs != 0 ? ElapsedMs(c) : 0, TotalNodes(t), true))
-      RequestStop(c);
+    if (publish) HelperLimits(t);
     return;
   }
   // The main thread's own budget; alone, it counts its nodes at every node, with helpers the total
@@ -180,7 +203,8 @@ void NodeChecks(SearchThread& t) {
   bool alone = c.threads.size() == 1;
   if (LimitsApply(c) && (alone || publish)) {
     int64_t elapsed = c.budget.hardMs != 0 ? ElapsedMs(c) : 0;
-    if (StopNow(c.budget.hardMs, c.limits.nodeLimit, elapsed, alone ? t.nodes : TotalNodes(t), t.bestLine.empty()))
+    if (StopNow(c.budget.hardMs, c.limits.nodeLimit, elapsed, alone ? t.nodes : TotalNodes(t), t.nodes,
+                t.bestLine.empty()))
       RequestStop(c);
   }
   if ((t.nodes & 8191) == 0 && c.inputHook != nullptr) c.inputHook(t);

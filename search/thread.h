@@ -110,6 +110,9 @@ struct SearchControl {
   // the start, after a failed window and at the ponderhit.
   std::atomic<int64_t> hardMs{0};
   std::atomic<uint64_t> nodeLimit{0};
+  // The main thread has a line to play. Until then a helper that reaches a limit waits instead of
+  // stopping the search, so that the answer comes with a finished iteration and its report.
+  std::atomic<bool> mainHasLine{false};
   // go ponder until the ponderhit: only the front end ends the search, and no clock runs.
   std::atomic<bool> pondering{false};
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one

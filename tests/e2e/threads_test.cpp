@@ -78,6 +78,26 @@ TEST(Threads, NodeLimitCountsAllThreads) {
   EXPECT_LE(LastNodes(output), 300000u + 65536u) << output;
 }
 
+// However many threads share a small limit, the answer follows a line with its depth, score and line (a
+// front end takes the move's score from it), and a node limit stops within 1,024 nodes a thread of it:
+// the helpers wait for the main thread's first line instead of running on to a floor of their own.
+TEST(Threads, SmallLimitsStillReportAndKeepTheNodeLimit) {
+  static const std::regex report("^info multipv 1 depth [0-9]+ seldepth [0-9]+ score (cp|mate) -?[0-9]+ .* pv [a-h]",
+                                 std::regex::multiline);
+  for (int threads : {8, 32, 128}) {
+    EngineProcess engine;
+    ASSERT_TRUE(StartThreaded(engine, threads));
+    for (const char* go : {"go nodes 1000", "go nodes 1000", "go movetime 1", "go nodes 1000"}) {
+      std::string output = SearchOutput(engine, go);
+      ASSERT_NE(output, "<no bestmove>") << threads << " " << go;
+      EXPECT_TRUE(std::regex_search(output, report)) << threads << " " << go << "\n" << output;
+      if (go[3] == 'n') EXPECT_LE(LastNodes(output), 1000u + 1024u * threads) << threads << "\n" << output;
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0) << threads;
+  }
+}
+
 // MultiPV lines come from the main thread alone, with its own score for each root move.
 TEST(Threads, MultiPvLines) {
   EngineProcess engine;
