@@ -125,15 +125,6 @@ int NodeCount(Import& im) {
   return int(book.nodes.size() + im.tally.fresh);
 }
 
-// What servers write for standard chess, also for games from a set-up position.
-bool IsStandardVariant(const std::string& name) {
-  std::string lower;
-  for (char c : name) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (const char* standard : {"", "standard", "chess", "normal", "from position"})
-    if (lower == standard) return true;
-  return false;
-}
-
 void EndGame(Import& im) {
   im.state = GAME_NONE;
   im.hasFen = im.fenCut = im.otherVariant = false;
@@ -181,32 +172,15 @@ void Tag(Import& im, const PgnToken& t) {
   }
 }
 
-// The forms of castling and promotion that the move reader does not take: 0-0, 0-0-0, e8Q.
-void Normalise(std::string& move) {
-  if (move.compare(0, 3, "0-0") == 0) {
-    for (char& c : move)
-      if (c == '0') c = 'O';
-  }
-  size_t square = move.size() >= 3 && move[1] == 'x' ? 2 : 0;
-  if (move.size() >= square + 3 && move[square] >= 'a' && move[square] <= 'h' &&
-      (move[square + 1] == '8' || move[square + 1] == '1') && std::strchr("QRBN", move[square + 2]))
-    move = move.substr(0, square + 2) + '=' + move.substr(square + 2);
-}
-
-// Words that may be moves; "e.p." and lone marks are passed over rather than breaking off the game.
-bool WorthReading(const std::string& move) {
-  return move.size() >= 2 && std::strchr("abcdefghKQRBNO0", move[0]) && move != "e.p." && move != "ep";
-}
-
 void PlayWord(Import& im, PgnToken& t) {
   Board& scratch = book.scratch;
   // Files without tags or results: a game begins at White's first move number.
   if (im.state != GAME_NONE && im.moved && t.number == 1 && !t.blackNumber) EndGame(im);
   if (im.state == GAME_NONE) StartGame(im);
-  if (t.moveCut || !WorthReading(t.move)) return;
+  if (t.moveCut || !IsMoveWord(t.move)) return;
   im.moved = true;
   if (im.state != GAME_PLAYING || scratch.ply - im.startPly >= im.maxPly) return;
-  Normalise(t.move);
+  NormaliseMoveWord(t.move);
   Move mv = MoveFromText(t.move.c_str(), scratch);
   if (mv == 0 || !MakeMove(scratch, mv)) {
     // The rest would be replayed from a wrong position.

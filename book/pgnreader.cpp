@@ -9,6 +9,7 @@ namespace {
 constexpr size_t MAX_WORD = 32;
 constexpr size_t MAX_TAG_NAME = 32;
 constexpr size_t MAX_TAG_VALUE = 255;
+constexpr size_t MAX_KEPT_TAG_VALUE = 1 << 16;
 
 int Peek(PgnReader& r) {
   if (r.next == r.size) {
@@ -39,9 +40,11 @@ struct DelimiterTable {
 };
 const DelimiterTable DELIMITERS;
 
-void SkipLine(PgnReader& r) {
+// The rest of the line, into text when one is given.
+void SkipLine(PgnReader& r, std::string* text = nullptr) {
   int c;
   while ((c = Get(r)) >= 0 && !IsLineEnd(c)) {
+    if (text) *text += char(c);
   }
   r.lineStart = true;
 }
@@ -84,9 +87,10 @@ bool NoCloseAhead(PgnReader& r) {
   return true;
 }
 
-// To its "}", or, when it was never closed, to the next tag section or the end of the file. Only the
-// line ends inside it are looked at one by one; the rest is searched for as a block.
-void SkipComment(PgnReader& r) {
+// To its "}", or, when it was never closed, to the next tag section or the end of the file, its text
+// into text when one is given. Only the line ends inside it are looked at one by one; the rest is
+// searched for as a block.
+void SkipComment(PgnReader& r, std::string* text = nullptr) {
   while (Peek(r) >= 0) {
     const char* start = r.buffer + r.next;
     size_t left = r.size - r.next;
@@ -94,10 +98,12 @@ void SkipComment(PgnReader& r) {
     size_t span = close ? size_t(close - start) : left;
     const char* lineEnd = static_cast<const char*>(std::memchr(start, '\n', span));
     if (!lineEnd) {
+      if (text) text->append(start, span);
       r.next += close ? span + 1 : span;
       if (close) return;
       continue;
     }
+    if (text) text->append(start, size_t(lineEnd - start) + 1);
     r.next = size_t(lineEnd - r.buffer) + 1;
     if (TagPairAhead(r) && NoCloseAhead(r)) {
       r.lineStart = true;
@@ -145,6 +151,7 @@ void ReadTag(PgnReader& r, PgnToken& t) {
   bool nameCut = false;
   int c;
   while ((c = Peek(r)) >= 0 && (c == ' ' || c == '\t')) Get(r);
+  size_t valueLimit = r.keep ? MAX_KEPT_TAG_VALUE : MAX_TAG_VALUE;
   while ((c = Peek(r)) >= 0 && !IsBlank(c) && c != '"' && c != ']') Keep(t.name, Get(r), MAX_TAG_NAME, nameCut);
   while ((c = Peek(r)) >= 0 && (c == ' ' || c == '\t')) Get(r);
   if (Peek(r) == '"') {
@@ -152,7 +159,7 @@ void ReadTag(PgnReader& r, PgnToken& t) {
     while ((c = Peek(r)) >= 0 && c != '"' && !IsLineEnd(c)) {
       Get(r);
       if (c == '\\' && (Peek(r) == '"' || Peek(r) == '\\')) c = Get(r);
-      Keep(t.value, c, MAX_TAG_VALUE, t.valueCut);
+      Keep(t.value, c, valueLimit, t.valueCut);
     }
     if (c == '"') Get(r);
   }
@@ -191,12 +198,13 @@ void SplitMoveNumber(const char* word, size_t length, PgnToken& t) {
 
 }  // namespace
 
-void PgnOpen(PgnReader& reader, FILE* file) {
+void PgnOpen(PgnReader& reader, FILE* file, bool keep) {
   reader.file = file;
   reader.size = reader.next = 0;
   reader.lineStart = true;
   reader.depth = 0;
   reader.commentLeftOpen = false;
+  reader.keep = keep;
   static const char BOM[] = "\xEF\xBB\xBF";
   if (Peek(reader) == 0xEF && reader.size >= 3 && std::memcmp(reader.buffer, BOM, 3) == 0) reader.next = 3;
 }
@@ -228,26 +236,63 @@ PgnTokenKind PgnNext(PgnReader& r, PgnToken& t) {
       SkipLine(r);
       continue;
     }
-    if (c == '{') {
-      SkipComment(r);
-      continue;
-    }
-    if (c == ';') {
-      SkipLine(r);
+    t.depth = r.depth;
+    if (c == '{' || c == ';') {
+      if (r.keep) t.value.clear();
+      if (c == '{') {
+        SkipComment(r, r.keep ? &t.value : nullptr);
+      } else {
+        SkipLine(r, r.keep ? &t.value : nullptr);
+      }
+      if (r.keep) return t.kind = PGN_COMMENT;
       continue;
     }
     if (c == '(') {
       r.depth++;
+      if (r.keep) return t.kind = PGN_OPEN;
       continue;
     }
     if (c == ')') {
-      if (r.depth > 0) r.depth--;
+      if (r.depth == 0) continue;  // closes nothing
+      t.depth = --r.depth;
+      if (r.keep) return t.kind = PGN_CLOSE;
       continue;
     }
     size_t length = ReadWord(r, c, word, t.moveCut);
-    if (r.depth > 0 || c == '$' || c == '!' || c == '?') continue;
-    if (IsResult(word, length)) return t.kind = PGN_RESULT;
+    if (c == '$' || c == '!' || c == '?') {
+      if (!r.keep) continue;
+      t.move.assign(word, length);
+      return t.kind = PGN_NAG;
+    }
+    if (r.depth > 0 && !r.keep) continue;
+    if (r.depth == 0 && IsResult(word, length)) {
+      t.move.assign(word, length);
+      return t.kind = PGN_RESULT;
+    }
     SplitMoveNumber(word, length, t);
     return t.kind = PGN_WORD;
   }
+}
+
+bool IsStandardVariant(const std::string& name) {
+  std::string lower;
+  for (char c : name) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* standard : {"", "standard", "chess", "normal", "from position"})
+    if (lower == standard) return true;
+  return false;
+}
+
+bool IsMoveWord(const std::string& move) {
+  return move.size() >= 2 && std::strchr("abcdefghKQRBNO0", move[0]) && move != "e.p." && move != "ep";
+}
+
+void NormaliseMoveWord(std::string& move) {
+  if (move.compare(0, 3, "0-0") == 0) {
+    for (char& c : move)
+      if (c == '0') c = 'O';
+  }
+  size_t square = move.size() >= 3 && move[1] == 'x' ? 2 : 0;
+  if (move.size() >= square + 3 && move[square] >= 'a' && move[square] <= 'h' &&
+      (move[square + 1] == '8' || move[square + 1] == '1') && std::strchr("QRBN", move[square + 2]))
+    move = move.substr(0, square + 2) + '=' + move.substr(square + 2);
 }

@@ -34,6 +34,10 @@ LineRead ReadInputLine(std::string& line);
 // The same for a text file, without the log or a message: the caller names the file and the line.
 LineRead ReadFileLine(FILE* file, std::string& line);
 bool InputClosed();  // end of standard input has been reached
+// While a long command runs, Ctrl+C at a terminal asks it to stop instead of ending the program; a
+// front end's interrupt stays ignored.
+void CatchInterrupt(bool on);
+bool InterruptCaught();  // Ctrl+C came since CatchInterrupt(true)
 
 void SleepMs(int ms);
 int64_t NowMs();  // monotonic wall clock in milliseconds

@@ -26,6 +26,34 @@ void Highlight(bool on) {
   std::fputs(on ? "\x1b[1;37m" : "\x1b[22;39m", stdout);
 }
 
+namespace {
+
+volatile sig_atomic_t interruptCaught = 0;
+struct sigaction interruptBefore;
+bool interruptHeld = false;
+
+void NoteInterrupt(int) { interruptCaught = 1; }
+
+}  // namespace
+
+void CatchInterrupt(bool on) {
+  interruptCaught = 0;
+  if (on && !interruptHeld) {
+    sigaction(SIGINT, nullptr, &interruptBefore);
+    if (interruptBefore.sa_handler == SIG_IGN) return;
+    struct sigaction catcher {};
+    catcher.sa_handler = NoteInterrupt;
+    sigemptyset(&catcher.sa_mask);
+    sigaction(SIGINT, &catcher, nullptr);
+    interruptHeld = true;
+  } else if (!on && interruptHeld) {
+    sigaction(SIGINT, &interruptBefore, nullptr);
+    interruptHeld = false;
+  }
+}
+
+bool InterruptCaught() { return interruptCaught != 0; }
+
 void StartConsole() {}  // a terminal needs nothing read before the first output
 
 size_t ReadStandardInput(char* buffer, size_t size) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -27,7 +28,14 @@ void RestoreWindowColours() {
   if (windowIsConsole) SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), windowAttributes);
 }
 
-BOOL WINAPI RestoreOnInterrupt(DWORD) {
+std::atomic<bool> interruptWanted{false};  // a long command takes Ctrl+C as its stop
+std::atomic<bool> interruptCaught{false};
+
+BOOL WINAPI RestoreOnInterrupt(DWORD event) {
+  if (event == CTRL_C_EVENT && interruptWanted.load()) {
+    interruptCaught.store(true);
+    return TRUE;
+  }
   RestoreWindowColours();
   return FALSE;  // and on to the default handler, which ends the program
 }
@@ -83,6 +91,14 @@ void StartConsole() {
   std::atexit(RestoreWindowColours);
   SetConsoleCtrlHandler(RestoreOnInterrupt, TRUE);
 }
+
+// The handler StartConsole installs takes the interrupt; a pipe's program ignores it altogether.
+void CatchInterrupt(bool on) {
+  interruptCaught.store(false);
+  interruptWanted.store(on);
+}
+
+bool InterruptCaught() { return interruptCaught.load(); }
 
 void Highlight(bool on) {
   if (!windowIsConsole) return;

@@ -38,3 +38,10 @@ std::string TemporaryName(const std::string& target) {
   std::snprintf(suffix, sizeof suffix, ".%08x.tmp", unsigned(state >> 32));
   return target + suffix;
 }
+
+bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why) {
+  SafeSave save;
+  if (!BeginSave(save, path, why)) return false;
+  SaveMore(save, bytes);
+  return FinishSave(save, why);
+}

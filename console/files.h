@@ -1,6 +1,7 @@
 // Files a user names. Only regular files are read, so a directory, a device or a FIFO is named for what
 // it is instead of being read as nothing or waited on for ever; only regular files are replaced.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,3 +17,17 @@ bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why)
 
 // The folder of the running program, without a separator at its end; "" when the system does not say.
 std::string ProgramFolder();
+
+// The same save in pieces, for output made over a long time: BeginSave refuses the target or makes the
+// fresh file at once, so that a target that cannot be written is named before the work starts.
+struct SafeSave {
+  std::string target;     // behind its links
+  std::string temporary;  // the fresh file beside it
+  intptr_t handle = -1;   // of the fresh file while it is open
+  int error = 0;          // of the first write that failed; the save then fails
+};
+bool BeginSave(SafeSave& save, const char* path, std::string& why);
+void SaveMore(SafeSave& save, const std::string& bytes);
+// Closes the fresh file and renames it over the target; on failure removes it and says why.
+bool FinishSave(SafeSave& save, std::string& why);
+void AbandonSave(SafeSave& save);  // the target stays as it was

@@ -58,10 +58,11 @@ std::string Reason(int error) { return std::string(": ") + std::strerror(error);
 
 }  // namespace
 
-bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why) {
-  std::string target = FileBehindLinks(path);
+bool BeginSave(SafeSave& save, const char* path, std::string& why) {
+  save = SafeSave{};
+  save.target = FileBehindLinks(path);
   struct stat status;
-  bool exists = stat(target.c_str(), &status) == 0;
+  bool exists = stat(save.target.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) {
     why = Reason(errno);
     return false;
@@ -72,31 +73,44 @@ bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why)
     return false;
   }
   // Write permission for nobody marks a file read-only even for root, whom access() always lets write.
-  if (exists && ((status.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+  if (exists && ((status.st_mode & 0222) == 0 || access(save.target.c_str(), W_OK) != 0)) {
     why = ": read-only";
     return false;
   }
   for (int attempt = 0; attempt < 100; attempt++) {
-    std::string temporary = TemporaryName(target);
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    save.temporary = TemporaryName(save.target);
+    int fd = open(save.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       why = Reason(errno);
       return false;
     }
-    if (exists) fchmod(fd, status.st_mode & 07777);  // the book keeps who may read it
-    bool written = WriteAll(fd, bytes);
-    int error = errno;
-    if (close(fd) != 0 && written) {
-      written = false;
-      error = errno;
-    }
-    if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
-    if (written) error = errno;
-    unlink(temporary.c_str());
-    why = Reason(error);
-    return false;
+    if (exists) fchmod(fd, status.st_mode & 07777);  // the file keeps who may read it
+    save.handle = fd;
+    return true;
   }
   why = ": no free temporary name beside it";
   return false;
+}
+
+void SaveMore(SafeSave& save, const std::string& bytes) {
+  if (save.error == 0 && !WriteAll(int(save.handle), bytes)) save.error = errno != 0 ? errno : EIO;
+}
+
+bool FinishSave(SafeSave& save, std::string& why) {
+  int fd = int(save.handle);
+  save.handle = -1;
+  if (close(fd) != 0 && save.error == 0) save.error = errno;
+  if (save.error == 0 && rename(save.temporary.c_str(), save.target.c_str()) == 0) return true;
+  if (save.error == 0) save.error = errno;
+  unlink(save.temporary.c_str());
+  why = Reason(save.error);
+  return false;
+}
+
+void AbandonSave(SafeSave& save) {
+  if (save.handle < 0) return;
+  close(int(save.handle));
+  save.handle = -1;
+  unlink(save.temporary.c_str());
 }

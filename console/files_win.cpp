@@ -66,9 +66,10 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 
 }  // namespace
 
-bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why) {
-  std::string target = FileBehindLinks(path);
-  DWORD attributes = GetFileAttributesA(target.c_str());
+bool BeginSave(SafeSave& save, const char* path, std::string& why) {
+  save = SafeSave{};
+  save.target = FileBehindLinks(path);
+  DWORD attributes = GetFileAttributesA(save.target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
       why = ": a directory";
@@ -81,28 +82,43 @@ bool SaveWholeFile(const char* path, const std::string& bytes, std::string& why)
     }
   }
   for (int attempt = 0; attempt < 100; attempt++) {
-    std::string temporary = TemporaryName(target);
+    save.temporary = TemporaryName(save.target);
     // CREATE_NEW fails on any existing name, a link included.
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(save.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
       why = Reason(error);
       return false;
     }
-    bool written = WriteAll(file, bytes);
-    DWORD error = GetLastError();
-    if (!CloseHandle(file) && written) {
-      written = false;
-      error = GetLastError();
-    }
-    if (written && MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return true;
-    if (written) error = GetLastError();
-    DeleteFileA(temporary.c_str());
-    why = Reason(error);
-    return false;
+    save.handle = intptr_t(file);
+    return true;
   }
   why = ": no free temporary name beside it";
   return false;
+}
+
+void SaveMore(SafeSave& save, const std::string& bytes) {
+  if (save.error == 0 && !WriteAll(HANDLE(save.handle), bytes)) save.error = int(GetLastError());
+}
+
+bool FinishSave(SafeSave& save, std::string& why) {
+  HANDLE file = HANDLE(save.handle);
+  save.handle = -1;
+  if (!CloseHandle(file) && save.error == 0) save.error = int(GetLastError());
+  if (save.error == 0 &&
+      MoveFileExA(save.temporary.c_str(), save.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  if (save.error == 0) save.error = int(GetLastError());
+  DeleteFileA(save.temporary.c_str());
+  why = Reason(DWORD(save.error));
+  return false;
+}
+
+void AbandonSave(SafeSave& save) {
+  if (save.handle == -1) return;
+  CloseHandle(HANDLE(save.handle));
+  save.handle = -1;
+  DeleteFileA(save.temporary.c_str());
 }

@@ -275,3 +275,10 @@ int RootRank(const RootRanking& ranking, Move mv) {
     if (ranked.mv == mv) return ranked.rank;
   return ranking.topRank;
 }
+
+int ShownScore(const RootRanking& ranking, Move mv, int score) {
+  if (score >= MATE_BOUND || score <= -MATE_BOUND) return score;
+  for (const RankedMove& ranked : ranking.moves)
+    if (ranked.mv == mv) return ranked.score;
+  return score;
+}

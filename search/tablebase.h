@@ -63,3 +63,5 @@ RootRanking RankRootMoves(const Board& b, const TablebaseOptions& options);
 RootRanking RankRoot(const Board& b, const TablebaseOptions& options, const std::vector<Move>& searchMoves);
 // A root move's rank; every move ranks the same when the tables do not hold the root.
 int RootRank(const RootRanking& ranking, Move mv);
+// At a root the tables hold, a move's result is what they say, unless the search sees a mate.
+int ShownScore(const RootRanking& ranking, Move mv, int score);

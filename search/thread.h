@@ -19,7 +19,13 @@ constexpr int ROOT_LINES = 128;
 constexpr int THROTTLE_STEP_MS = 10;  // the strength throttle looks at the input this often
 constexpr int MAX_THREADS = 128;
 
-enum SearchMode : int32_t { SEARCH_IDLE = 0, SEARCH_ANALYZE = 1, SEARCH_THINK = 2, SEARCH_EPDTEST = 3 };
+enum SearchMode : int32_t {
+  SEARCH_IDLE = 0,
+  SEARCH_ANALYZE = 1,
+  SEARCH_THINK = 2,
+  SEARCH_EPDTEST = 3,
+  SEARCH_ANNOTATE = 4
+};
 
 // What the user chose; kept from search to search.
 struct SearchOptions {
@@ -125,9 +131,9 @@ struct SearchControl {
 };
 
 inline SearchThread& MainThread(SearchControl& c) { return *c.threads[0]; }
-// Only a search that plays a move (or an EPD test's) stops at its hard time and node limit.
+// Only a search that plays a move (or a test's or an annotation's) stops at its hard time and node limit.
 inline bool LimitsApply(const SearchControl& c) {
-  return c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST;
+  return c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST || c.searchMode == SEARCH_ANNOTATE;
 }
 inline bool Pondering(const SearchControl& c) { return c.pondering.load(std::memory_order_relaxed); }
 inline bool StopRequested(const SearchControl& c) { return c.stop.load(std::memory_order_relaxed); }

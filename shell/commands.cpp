@@ -7,6 +7,7 @@
 #include "board/notation.h"
 #include "console/console.h"
 #include "search/driver.h"
+#include "shell/annotate.h"
 #include "shell/bookcmds.h"
 #include "shell/devcmds.h"
 #include "shell/help.h"
@@ -42,6 +43,7 @@ bool SecondWord(const char* line, std::string& word) {
   return true;
 }
 
+void CmdAnnotate(const char* line) { AnnotateCommand(line, searchControl, protocolMode == MODE_CONSOLE); }
 void CmdAnalyze(const char*) { Analyze(searchControl, gameBoard, searchLimits); }
 void CmdBk(const char*) { BookListCommand(gameBoard); }
 void CmdBoard(const char*) { Print(gameBoard); }
@@ -236,6 +238,7 @@ const Command COMMANDS[] = {
     {"ucinewgame", 10, CmdIdle}, {"debug", 5, CmdIdle},
     {"register", 8, CmdIdle},    {"stop", 4, CmdIdle},
     {"ponderhit", 9, CmdIdle},
+    {"annotate", 8, CmdAnnotate},
 };
 
 // The next line, from the queue first, else from standard input. False at end of input.

@@ -18,6 +18,8 @@ void HelpCommand() {
       "  eval, mt FILE         the static evaluation; its colour symmetry over a file of FENs\n"
       "  epdtest FILE [S [N]]  an EPD suite, S seconds a position, solved at N depths in a row\n"
       "  load FILE [N]         the position on line N of a file\n"
+      "  annotate IN OUT [S | depth N] [white|black|both] [FIRST-LAST]\n"
+      "                        the games of a PGN file annotated, S seconds a move\n"
       "  bk, book ...          book moves; book import PGN [plies [w|b]], book load|save FILE, book clean\n"
       "  xboard, uci           switch to a front end's protocol\n"
       "  position, setoption, isready, ping, protover   the protocols' own commands\n"

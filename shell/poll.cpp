@@ -133,6 +133,19 @@ void PollPonder(SearchControl& c, const char* line) {
   }
 }
 
+// A stop ends the whole annotation, not just the position: the search's result is withdrawn.
+void PollAnnotate(SearchControl& c, const char* line) {
+  if (IsCommand(line, "quit", 1)) {
+    Quit(c);
+    c.moveWithdrawn = true;
+  } else if (IsCommand(line, "stop", 4) || IsCommand(line, "exit", 2)) {
+    RequestStop(c);
+    c.moveWithdrawn = true;
+  } else if (IsCommand(line, "isready", 7)) {
+    Out("readyok\n");
+  }
+}
+
 void PollEpdTest(SearchControl& c, const char* line) {
   if (IsCommand(line, "board", 1)) {
     Print(gameBoard);
@@ -151,6 +164,10 @@ void PollInput(SearchThread& t) {
   // move to play. Once a stop is asked for, the rest waits for the command loop (a front end sends
   // "stop" and its next commands together).
   if (StopRequested(c)) return;
+  if (c.searchMode == SEARCH_ANNOTATE && InterruptCaught()) {
+    PollAnnotate(c, "stop");
+    return;
+  }
   if (!InputAvailable()) return;
   std::string text;
   LineRead read = InputClosed() ? LINE_END : ReadCommandLine(text);
@@ -176,6 +193,9 @@ void PollInput(SearchThread& t) {
       break;
     case SEARCH_EPDTEST:
       PollEpdTest(c, line);
+      break;
+    case SEARCH_ANNOTATE:
+      PollAnnotate(c, line);
       break;
     default:
       break;

@@ -36,14 +36,6 @@ const RootLine* BestUnprinted(const SearchThread& t, const bool* printed) {
   return pick;
 }
 
-// At a root the tables hold, a move's result is what they say, unless the search sees a mate.
-int ShownScore(const SearchControl& c, Move mv, int score) {
-  if (score >= MATE_BOUND || score <= -MATE_BOUND) return score;
-  for (const RankedMove& ranked : c.rootRanking.moves)
-    if (ranked.mv == mv) return ranked.score;
-  return score;
-}
-
 // Only with tables loaded, so that the lines keep their form without them.
 void PrintTbHits(const SearchControl& c) {
   if (TablebaseLargest() > 0) OutF(" tbhits %llu", (unsigned long long)TotalTbHits(c));
@@ -60,7 +52,7 @@ void PrintInfoLines(const SearchThread& t, int depth, const char* marker) {
     if (root == nullptr) break;  // no later i can find one either, however large multiPV is
     printed[root - t.rootLines] = true;
     OutF("info multipv %d depth %d seldepth %d score", i, depth, t.selDepth);
-    PrintUciScore(ShownScore(c, root->line[0], root->score));
+    PrintUciScore(ShownScore(c.rootRanking, root->line[0], root->score));
     if (i == 1 && *marker) Out(*marker == '!' ? " lowerbound" : " upperbound");
     OutF(" time %lld nodes %llu", (long long)elapsed, nodes);
     if (elapsed > 0) OutF(" nps %llu", nodes / (unsigned long long)elapsed * 1000);
@@ -151,7 +143,8 @@ void PrintThinking(const SearchThread& t, int depth, int score, const char* mark
   if (protocolMode == MODE_UCI) {
     PrintInfoLines(t, depth, marker);
   } else {
-    PrintConsoleLine(t, depth, t.bestLine.empty() ? score : ShownScore(t.control, t.bestLine[0], score), marker);
+    PrintConsoleLine(t, depth, t.bestLine.empty() ? score : ShownScore(t.control.rootRanking, t.bestLine[0], score),
+                     marker);
   }
 }
 

@@ -88,6 +88,11 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
       {SEARCH_EPDTEST, "new", true, {}, ""},
       {SEARCH_EPDTEST, "isready", false, {}, ""},
       {SEARCH_EPDTEST, "stop", false, {}, ""},
+      {SEARCH_ANNOTATE, "stop", true, {}, ""},
+      {SEARCH_ANNOTATE, "exit", true, {}, ""},
+      {SEARCH_ANNOTATE, "isready", false, {}, "readyok\n"},
+      {SEARCH_ANNOTATE, "b", false, {}, ""},
+      {SEARCH_ANNOTATE, "e2e4", false, {}, ""},
       // A line with a control byte is dropped, whatever it begins with.
       {SEARCH_THINK, "stop\x1a", false, {}, ""},
       {SEARCH_THINK, "isready \x01", false, {}, ""},
@@ -95,10 +100,13 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
   };
   for (const Case& c : cases) {
     searchControl.stop = false;
+    searchControl.moveWithdrawn = false;
     pendingCommands.clear();
     Send(c.line);
     std::string output = Poll(c.mode);
     EXPECT_EQ(StopRequested(searchControl), c.stop) << c.mode << " " << c.line;
+    // An annotation's stop ends it, not just the position: the search's result is withdrawn.
+    if (c.mode == SEARCH_ANNOTATE) EXPECT_EQ(searchControl.moveWithdrawn, c.stop) << c.line;
     EXPECT_EQ(Queue(pendingCommands.begin(), pendingCommands.end()), c.queued) << c.mode << " " << c.line;
     if (c.output)
       EXPECT_EQ(output, c.output) << c.mode << " " << c.line;

@@ -1,0 +1,32 @@
+#include "search/assess.h"
+
+#include "board/makemove.h"
+
+Assessment Assess(SearchControl& c, const Board& position, const SearchLimits& limits) {
+  Assessment a;
+  if (CountLegalMoves(position) == 0) {
+    bool mated = InCheck(position);
+    a.gameOver = mated ? GAME_MATED : GAME_STALEMATE;
+    a.score = mated ? -MATE_SCORE : 0;
+    return a;
+  }
+  SearchThread& t = MainThread(c);
+  NewSearch(c.table);
+  t.bestLine.clear();
+  BeginSearch(c, SEARCH_ANNOTATE, position, limits);
+  StartHelpers(c, REOPEN_FAILED_SIDE);
+  Deepen(t, REOPEN_FAILED_SIDE, [&](const Iteration& it) {
+    // A fail high has a new best line whose score is a bound; a fail low keeps the line before it.
+    if (it.inWindow || it.marker[0] == '!') a.score = it.score;
+    if (it.inWindow) a.depth = it.depth;
+    if (NoNewIteration(c.budget, it.inWindow, it.depth, ElapsedMs(c))) RequestStop(c);
+    if (!it.inWindow) PublishLimits(c);
+    if (it.inWindow && it.score + t.iterDepth >= MATE_SCORE) RequestStop(c);  // a mate within reach
+    return false;
+  });
+  StopHelpers(c);
+  a.line = t.bestLine;
+  if (a.line.empty() && !t.pv[0].empty()) a.line = t.pv[0];
+  if (!a.line.empty()) a.score = ShownScore(c.rootRanking, a.line[0], a.score);
+  return a;
+}
