@@ -10,11 +10,15 @@ Assessment Assess(SearchControl& c, const Board& position, const SearchLimits& l
     a.score = mated ? -MATE_SCORE : 0;
     return a;
   }
+  if (IsDrawByMaterial(position)) {
+    a.gameOver = GAME_DEAD;  // a draw whatever is played: nothing to search
+    return a;
+  }
   SearchThread& t = MainThread(c);
   NewSearch(c.table);
   t.bestLine.clear();
   BeginSearch(c, SEARCH_ANNOTATE, position, limits);
-  StartHelpers(c, REOPEN_FAILED_SIDE);
+  StartHelpers(c, HelperDeepening(REOPEN_FAILED_SIDE));
   Deepen(t, REOPEN_FAILED_SIDE, [&](const Iteration& it) {
     // A fail high has a new best line whose score is a bound; a fail low keeps the line before it.
     if (it.inWindow || it.marker[0] == '!') a.score = it.score;

@@ -34,7 +34,12 @@ const char* ClassName(MoveClass kind) {
 
 bool IsMateScore(int score) { return score >= MATE_BOUND || score <= -MATE_BOUND; }
 
-int MateMoves(int score) { return score > 0 ? (MATE_SCORE - score + 1) / 2 : -((MATE_SCORE + score) / 2); }
+// From White's side the side to move may be the one mated, or the one mating: the plies to the mate
+// count the same either way.
+int MateMoves(int score) {
+  int moves = (MATE_SCORE - std::abs(score) + 1) / 2;
+  return score > 0 ? moves : -moves;
+}
 
 double WinningChances(int score) { return 2 / (1 + std::exp(-0.00368208 * Judged(score))) - 1; }
 

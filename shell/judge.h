@@ -26,5 +26,5 @@ const char* Nag(MoveClass kind);  // "$6", "$2", "$4"; "" for a good move
 // A score from White's side as a [%eval] command writes it: "0.35", "-1.20", "#3", "#-3".
 std::string EvalText(int whiteScore);
 bool IsMateScore(int score);
-// Moves to mate, positive when the side of the score mates.
+// Moves to the mate, positive when the side whose score it is mates.
 int MateMoves(int score);

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "session.h"
+
+namespace {
+
+// Games of ten moves each: long enough that a stop comes in the middle of one.
+std::string Games(int count) {
+  std::string text;
+  for (int i = 1; i <= count; i++) {
+    text += "[Event \"Game " + std::to_string(i) + "\"]\n[White \"W" + std::to_string(i) + "\"]\n[Black \"B\"]\n\n";
+    text +=
+        "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 Nb8 10. d4 Nbd7 *\n\n";
+  }
+  return text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) count++;
+  return count;
+}
+
+}  // namespace
+
+// Through a pipe each game is one info string, and a stop ends the run with the games done written whole.
+TEST(Annotate, StopLeavesTheFinishedGamesWrittenWhole) {
+  for (const char* word : {"stop", "quit"}) {
+    EngineProcess engine;
+    engine.WriteFile("games.pgn", Games(8));
+    ASSERT_TRUE(StartPiped(engine));
+    engine.Send("annotate games.pgn out.pgn 0.02");
+    ASSERT_NE(engine.WaitForLine("info string game 2 of 8 (W2 - B): 10 moves, about ", 60000), "") << word;
+    engine.Send(word);
+    std::string said = engine.WaitForLine("info string annotate: ", 30000);
+    EXPECT_TRUE(std::regex_match(said, std::regex("info string annotate: [2-7] games written to out.pgn \\(stopped: "
+                                                  "the game under way was left out\\)")))
+        << said;
+    int games = said[said.find(": ") + 2] - '0';
+    std::string out = ReadFile(engine.Dir() + "/out.pgn");
+    EXPECT_EQ(Count(out, "[Event \""), games) << out;
+    EXPECT_EQ(Count(out, "10. d4 {[%eval"), games) << out;  // each game to its last move
+    EXPECT_EQ(Count(out, " *\n\n"), games) << out;
+    if (std::string(word) == "quit") {
+      EXPECT_EQ(engine.WaitExit(), 0);
+    } else {
+      EXPECT_EQ(Exchange(engine, {"isready"}), "readyok\n");  // and the engine goes on
+    }
+  }
+}
+
+// An output that cannot be written is named at once, before any game is searched.
+TEST(Annotate, AnUnwritableOutputIsNamedFirst) {
+  EngineProcess engine;
+  engine.WriteFile("games.pgn", Games(1));
+  ASSERT_TRUE(StartPiped(engine));
+  EXPECT_EQ(Exchange(engine, {"annotate games.pgn missing/out.pgn 5"}),
+            "info string annotate: can't write missing/out.pgn: No such file or directory\n");
+  EXPECT_EQ(Exchange(engine, {"annotate absent.pgn out.pgn"}),
+            "info string annotate: can't open absent.pgn: no such file\n");
+  EXPECT_EQ(Exchange(engine, {"annotate games.pgn"}),
+            "info string usage: annotate IN.pgn OUT.pgn [SECONDS | depth N] [white|black|both] [FIRST-LAST]\n");
+}
