@@ -1,6 +1,7 @@
 #include "shell/evalgraph.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -28,10 +29,14 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
+// Appends printf-style text to the picture.
+__attribute__((format(printf, 2, 3))) void Add(std::string& svg, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  svg += text;
 }
 
 // The y of a score: the middle is equal, the top White's mate.
@@ -45,25 +50,26 @@ double ScoreY(int whiteScore) {
 
 std::string EvaluationGraph(const std::vector<GraphPoint>& points, int firstPly, const std::string& title) {
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(WIDTH) + "\" height=\"" +
-         std::to_string(HEIGHT) + "\" viewBox=\"0 0 " + std::to_string(WIDTH) + " " + std::to_string(HEIGHT) +
-         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-  svg += "<title>" + Escaped(title) + "</title>\n";
+  Add(svg,
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+      "font-family=\"sans-serif\" font-size=\"12\">\n",
+      WIDTH, HEIGHT, WIDTH, HEIGHT);
+  std::string name = Escaped(title);
+  svg += "<title>" + name + "</title>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  svg += "<text x=\"" + std::to_string(WIDTH / 2) + "\" y=\"20\" text-anchor=\"middle\" font-size=\"15\">" +
-         Escaped(title) + "</text>\n";
+  Add(svg, "<text x=\"%d\" y=\"20\" text-anchor=\"middle\" font-size=\"15\">", WIDTH / 2);
+  svg += name + "</text>\n";
   // Black's half of the plot is shaded, so that the curve's area above the middle is White's.
   double middle = ScoreY(0);
-  svg += "<rect x=\"" + std::to_string(LEFT) + "\" y=\"" + Number(middle) + "\" width=\"" + std::to_string(PLOT_WIDTH) +
-         "\" height=\"" + Number(TOP + PLOT_HEIGHT - middle) + "\" fill=\"#e8e8e8\"/>\n";
+  Add(svg, "<rect x=\"%d\" y=\"%.1f\" width=\"%d\" height=\"%.1f\" fill=\"#e8e8e8\"/>\n", LEFT, middle, PLOT_WIDTH,
+      TOP + PLOT_HEIGHT - middle);
   for (int pawns = -GRAPH_PAWNS; pawns <= GRAPH_PAWNS; pawns++) {
     double y = ScoreY(pawns * 100);
-    const char* stroke = pawns == 0 ? "#888888" : "#dddddd";
-    svg += "<line x1=\"" + std::to_string(LEFT) + "\" y1=\"" + Number(y) + "\" x2=\"" +
-           std::to_string(LEFT + PLOT_WIDTH) + "\" y2=\"" + Number(y) + "\" stroke=\"" + stroke + "\"/>\n";
-    if (pawns % GRAPH_PAWNS == 0 || pawns % 2 == 0)
-      svg += "<text x=\"" + std::to_string(LEFT - 4) + "\" y=\"" + Number(y + 4) + "\" text-anchor=\"end\">" +
-             (pawns > 0 ? "+" : "") + std::to_string(pawns) + "</text>\n";
+    Add(svg, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"%s\"/>\n", LEFT, y, LEFT + PLOT_WIDTH, y,
+        pawns == 0 ? "#888888" : "#dddddd");
+    if (pawns % 2 == 0 && pawns != GRAPH_PAWNS && pawns != -GRAPH_PAWNS)
+      Add(svg, "<text x=\"%d\" y=\"%.1f\" text-anchor=\"end\">%s%d</text>\n", LEFT - 4, y + 4, pawns > 0 ? "+" : "",
+          pawns);
   }
   size_t n = points.size();
   double step = n > 1 ? double(PLOT_WIDTH) / double(n - 1) : 0;
@@ -76,25 +82,23 @@ std::string EvaluationGraph(const std::vector<GraphPoint>& points, int firstPly,
     if (ply % 2 != 0) continue;  // at White's moves
     int number = ply / 2 + 1;
     if (number % every != 0 && i != 0) continue;
-    svg += "<text x=\"" + Number(x(i)) + "\" y=\"" + std::to_string(HEIGHT - 8) + "\" text-anchor=\"middle\">" +
-           std::to_string(number) + "</text>\n";
+    Add(svg, "<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\">%d</text>\n", x(i), HEIGHT - 8, number);
   }
   if (n > 0) {
     std::string path;
-    for (size_t i = 0; i < n; i++)
-      path += (i == 0 ? "" : " ") + Number(x(i)) + "," + Number(ScoreY(points[i].whiteScore));
-    svg += "<polygon points=\"" + Number(x(0)) + "," + Number(middle) + " " + path + " " + Number(x(n - 1)) + "," +
-           Number(middle) + "\" fill=\"#4a90d9\" fill-opacity=\"0.25\"/>\n";
+    for (size_t i = 0; i < n; i++) Add(path, "%s%.1f,%.1f", i == 0 ? "" : " ", x(i), ScoreY(points[i].whiteScore));
+    Add(svg, "<polygon points=\"%.1f,%.1f ", x(0), middle);
+    svg += path;
+    Add(svg, " %.1f,%.1f\" fill=\"#4a90d9\" fill-opacity=\"0.25\"/>\n", x(n - 1), middle);
     svg += "<polyline points=\"" + path + "\" fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"2\"/>\n";
     for (size_t i = 0; i < n; i++) {
       if (points[i].mark == MOVE_GOOD) continue;
-      svg += "<circle cx=\"" + Number(x(i)) + "\" cy=\"" + Number(ScoreY(points[i].whiteScore)) + "\" r=\"5\" fill=\"" +
-             MARK_COLOURS[points[i].mark] + "\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
+      Add(svg, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" fill=\"%s\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n", x(i),
+          ScoreY(points[i].whiteScore), MARK_COLOURS[points[i].mark]);
     }
   }
-  svg += "<rect x=\"" + std::to_string(LEFT) + "\" y=\"" + std::to_string(TOP) + "\" width=\"" +
-         std::to_string(PLOT_WIDTH) + "\" height=\"" + std::to_string(PLOT_HEIGHT) +
-         "\" fill=\"none\" stroke=\"#888888\"/>\n";
+  Add(svg, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"#888888\"/>\n", LEFT, TOP,
+      PLOT_WIDTH, PLOT_HEIGHT);
   svg += "</svg>\n";
   return svg;
 }

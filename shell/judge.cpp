@@ -74,7 +74,9 @@ std::string VerdictComment(MoveClass kind, int best, int played, const std::stri
     text += ". ";
   }
   text += bestSan;
-  text += gain >= LARGE_GAIN && !IsMateScore(best) ? " was best, " + Pawns(gain) + " pawns more." : " was best.";
+  text += gain >= LARGE_GAIN && !IsMateScore(best) && !IsMateScore(played)
+              ? " was best, " + Pawns(gain) + " pawns more."
+              : " was best.";
   return text;
 }
 

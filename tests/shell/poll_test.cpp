@@ -106,7 +106,9 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
     std::string output = Poll(c.mode);
     EXPECT_EQ(StopRequested(searchControl), c.stop) << c.mode << " " << c.line;
     // An annotation's stop ends it, not just the position: the search's result is withdrawn.
-    if (c.mode == SEARCH_ANNOTATE) EXPECT_EQ(searchControl.moveWithdrawn, c.stop) << c.line;
+    if (c.mode == SEARCH_ANNOTATE) {
+      EXPECT_EQ(searchControl.moveWithdrawn, c.stop) << c.line;
+    }
     EXPECT_EQ(Queue(pendingCommands.begin(), pendingCommands.end()), c.queued) << c.mode << " " << c.line;
     if (c.output)
       EXPECT_EQ(output, c.output) << c.mode << " " << c.line;
