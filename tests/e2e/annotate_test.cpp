@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -63,8 +64,10 @@ TEST(Annotate, AnUnwritableOutputIsNamedFirst) {
   EngineProcess engine;
   engine.WriteFile("games.pgn", Games(1));
   ASSERT_TRUE(StartPiped(engine));
-  EXPECT_EQ(Exchange(engine, {"annotate games.pgn missing/out.pgn 5"}),
-            "info string annotate: can't write missing/out.pgn: No such file or directory\n");
+  // The reason is the system's own words.
+  std::string said = Exchange(engine, {"annotate games.pgn missing/out.pgn 5"});
+  EXPECT_EQ(said.rfind("info string annotate: can't write missing/out.pgn: ", 0), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(Exchange(engine, {"annotate absent.pgn out.pgn"}),
             "info string annotate: can't open absent.pgn: no such file\n");
   EXPECT_EQ(Exchange(engine, {"annotate games.pgn"}),
