@@ -317,7 +317,7 @@ void HandleCommandLine(const char* line) {
 
 void CommandLoop() {
   std::string line;
-  Out("\n");
+  if (protocolMode == MODE_CONSOLE) Out("\n");
   // End of input (the front end closed the pipe) or a read error ends the program normally.
   while (!quitRequested && NextLine(line)) HandleCommandLine(line.c_str());
 }

@@ -112,10 +112,16 @@ void PrintConsoleLine(const SearchThread& t, int depth, int score, const char* m
 
 class Reporter : public SearchReporter {
  public:
+  // A GUI reads any xboard line it does not know as a move or a command (knights took the FEN's
+  // en-passant square for a move): there the position is a comment.
   void Started(const SearchThread& t) override {
     if (protocolMode == MODE_UCI) return;
     char fen[128];
-    OutF("\n%s\n\n", FEN(t.board, fen));
+    if (protocolMode == MODE_XBOARD) {
+      OutF("# %s\n", FEN(t.board, fen));
+    } else {
+      OutF("\n%s\n\n", FEN(t.board, fen));
+    }
   }
   void BookMove(const SearchThread&, const std::string& listing) override {
     if (protocolMode == MODE_UCI) {
@@ -168,12 +174,13 @@ void Answer(const SearchResult& result, Board& game, bool namePonder) {
       break;
   }
   char text[8];
+  // No empty line under UCI: a front end warns of each one.
   if (result.best == 0) {
-    if (protocolMode == MODE_UCI) Out("\nbestmove 0000\n");
+    if (protocolMode == MODE_UCI) Out("bestmove 0000\n");
     return;
   }
   if (protocolMode == MODE_UCI) {
-    OutF("\nbestmove %s", MoveToText(result.best, text));
+    OutF("bestmove %s", MoveToText(result.best, text));
     if (namePonder && result.reply != 0) OutF(" ponder %s", MoveToText(result.reply, text));
     Out("\n");
   } else {

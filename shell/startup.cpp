@@ -48,11 +48,13 @@ int RunEngine(int argc, char** argv) {
   LoadSettings("Tarvik.ini");
   if (GetSettingInt("WriteLog", 0) != 0) OpenLog("tarvik.log");
 
+  // A front end's pipe: UCI until it says "xboard", and no empty line, which a UCI front end warns of.
+  bool piped = DetectInput();
   Highlight(true);
-  OutF("\n%s (%s)\n\n", VERSION_STRING, RELEASE_DATE);
+  OutF(piped ? "%s (%s)\n" : "\n%s (%s)\n\n", VERSION_STRING, RELEASE_DATE);
   Highlight(false);
 
-  if (DetectInput()) protocolMode = MODE_UCI;  // a front end's pipe: UCI until it says "xboard"
+  if (piped) protocolMode = MODE_UCI;
   InitBitboards();
   InitHashKeys();
   ApplySettings();  // the options from Tarvik.ini: sizes the table

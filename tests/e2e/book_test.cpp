@@ -54,8 +54,6 @@ TEST(BookFile, ImportedBookIsTheSameOnEveryBuild) {
   }
 }
 
-std::string ShippedBook() { return ReadBytes(TARVIK_SHIPPED_BOOK); }
-
 // The book the build leaves beside the programs, in the working directory as a front end sets it.
 TEST(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
   std::string bytes = ShippedBook();

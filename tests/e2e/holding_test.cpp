@@ -54,7 +54,7 @@ TEST(Holding, AnalysisLastsUntilExit) {
     engine.Send("analyze");
     SleepMillis(700);
     engine.Send(c.during);
-    ASSERT_TRUE(engine.WaitFor("\n" + c.nextFen + "\n\n", 5000)) << c.during;
+    ASSERT_TRUE(engine.WaitFor("# " + c.nextFen + "\n", 5000)) << c.during;
     SleepMillis(300);
     engine.Send("exit");
     std::string rest = Exchange(engine, {});

@@ -23,13 +23,6 @@ bool Announces(EngineProcess& engine, const std::string& line) {
   return std::find(options.begin(), options.end(), line) != options.end();
 }
 
-std::string ShippedBook() {
-  std::ifstream file(TARVIK_SHIPPED_BOOK, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 // The nodes of the last "info ... nodes N" line of a search's output.
 long long LastNodes(const std::string& output) {
   static const std::regex nodes(" nodes ([0-9]+)");

@@ -218,13 +218,13 @@ CONF
 
 polyglot="polyglot $work/tarvik.ini"
 # Both sides ponder ("hard"): every expected reply, hit or missed, must keep the game in step.
-# Each search starts with its position: one that follows the engine's move before xboard says
-# anything is a ponder search on the expected reply.
+# Each search starts with its position as a comment: one that follows the engine's move before xboard
+# says anything is a ponder search on the expected reply.
 ponder_games() {
   match ponder "$engine" "$engine" 2 -ponderNextMove true
   local moves ponders
   read -r moves ponders < <(awk '/<first : move / { after = 1; moves++; next } />first : / { after = 0 }
-    after && /<first : [^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]* [wb] / { ponders++; after = 0 }
+    after && /<first : # [^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]*\/[^ ]* [wb] / { ponders++; after = 0 }
     END { print moves + 0, ponders + 0 }' "$work/ponder.debug")
   echo "first program: $moves moves, pondered after $ponders"
   if [ "$ponders" -lt $((moves / 2)) ]; then
@@ -235,7 +235,7 @@ ponder_games() {
 
 direct_analysis() {
   analysis analyze "$engine"
-  if ! grep -q "^[0-9]* <first : $LAST_FEN\$" "$work/analyze.debug"; then
+  if ! grep -q "^[0-9]* <first : # $LAST_FEN\$" "$work/analyze.debug"; then
     echo "the last position of the game was not analysed"
     failed=1
   fi

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "session.h"
 
@@ -100,10 +101,43 @@ TEST(Reports, UciBookMoveIsNamedAndInfiniteSearchesInstead) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"uci", "position startpos"});
   std::string output = SearchOutput(engine, "go wtime 60000 btime 60000");
-  EXPECT_TRUE(std::regex_search(output, std::regex("(^|\n)info string book e4 100%\n\nbestmove e2e4$"))) << output;
+  EXPECT_TRUE(std::regex_search(output, std::regex("(^|\n)info string book e4 100%\nbestmove e2e4$"))) << output;
   engine.Send("go infinite");
   SleepMillis(500);
   output = SearchOutput(engine, "stop");
   EXPECT_NE(output.find("info multipv 1 depth "), std::string::npos) << output;
   EXPECT_EQ(output.find("info string book"), std::string::npos) << output;
+}
+
+// No line a front end misreads: under UCI no empty line (python-chess warns of each one), from the start
+// on; under xboard every line is one the protocol names, thinking when posted, or a comment; the position
+// before a search (with its en-passant square, which knights read as a move) only as a comment.
+TEST(Reports, NoLineAFrontEndMisreads) {
+  EngineProcess engine;
+  engine.WriteFile("book.bin", ShippedBook());
+  ASSERT_TRUE(engine.Start());
+  std::string uci = Exchange(engine, {"uci", "isready", "position startpos", "go depth 3",
+                                      "setoption name OwnBook value false", "position startpos moves e2e4",
+                                      "go depth 3", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go depth 3"});
+  EXPECT_EQ(uci.find("\n\n"), std::string::npos) << uci;
+  EXPECT_NE(uci.find("info string book "), std::string::npos) << uci;
+  EXPECT_NE(uci.rfind("bestmove 0000\n"), std::string::npos) << uci;
+  EXPECT_NE(uci[0], '\n') << uci;
+
+  static const std::regex known(
+      "(move [a-h][1-8][a-h][1-8][qrbn]?|# .*|feature .*|pong [0-9]+|telluser .*|tellusererror .*|Error \\(.*|"
+      "Illegal move: .*|(1-0|0-1|1/2-1/2) \\{.*\\}| *[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ .*)");
+  const std::string passed = "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+  std::string xboard = Exchange(engine, {"xboard", "protover 2", "new", "memory 2", "egtpath syzygy /EGT/Syzygy",
+                                         "setboard " + passed + " 0 3", "sd 3", "go", "undo", "post", "go"});
+  std::string line;
+  int comments = 0;
+  for (std::istringstream lines(xboard); std::getline(lines, line);) {
+    if (line.empty()) continue;
+    EXPECT_TRUE(std::regex_match(line, known)) << line << "\n" << xboard;
+    comments += line == "# " + passed;
+  }
+  EXPECT_EQ(comments, 2) << xboard;
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
 }

@@ -1,6 +1,8 @@
 #include "session.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -57,6 +59,11 @@ int DeepestDepth(const std::string& output) {
     deepest = std::max(deepest, std::stoi(number.str()));
   }
   return deepest;
+}
+
+std::string ShippedBook() {
+  std::ifstream file(TARVIK_SHIPPED_BOOK, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void SleepMillis(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

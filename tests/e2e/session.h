@@ -28,5 +28,7 @@ std::string SearchOutput(EngineProcess& engine, const std::string& go, int timeo
 std::string BestMove(const std::string& output);
 // The deepest iteration the output reports ("info ... depth N" or an xboard thinking line); 0 for none.
 int DeepestDepth(const std::string& output);
+// The book the build leaves beside the programs.
+std::string ShippedBook();
 // Lets the engine run on unattended for a while.
 void SleepMillis(int ms);

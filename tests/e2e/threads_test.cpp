@@ -91,7 +91,9 @@ TEST(Threads, SmallLimitsStillReportAndKeepTheNodeLimit) {
       std::string output = SearchOutput(engine, go);
       ASSERT_NE(output, "<no bestmove>") << threads << " " << go;
       EXPECT_TRUE(std::regex_search(output, report)) << threads << " " << go << "\n" << output;
-      if (go[3] == 'n') EXPECT_LE(LastNodes(output), 1000u + 1024u * threads) << threads << "\n" << output;
+      if (go[3] == 'n') {
+        EXPECT_LE(LastNodes(output), 1000u + 1024u * threads) << threads << "\n" << output;
+      }
     }
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(), 0) << threads;

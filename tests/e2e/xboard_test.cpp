@@ -119,14 +119,14 @@ TEST(Xboard, AnalyzeFollowsMovesUntilExit) {
   ASSERT_TRUE(StartXboard(engine));
   Exchange(engine, {"new"});
   engine.Send("analyze");
-  ASSERT_TRUE(engine.WaitFor(std::string("\n") + START + "\n\n"));
+  ASSERT_TRUE(engine.WaitFor(std::string("# ") + START + "\n"));
   ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
   engine.Send("e2e4");
   const char* afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
-  ASSERT_TRUE(engine.WaitFor(std::string("\n") + afterE4 + "\n\n"));
+  ASSERT_TRUE(engine.WaitFor(std::string("# ") + afterE4 + "\n"));
   ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
   engine.Send("undo");
-  ASSERT_TRUE(engine.WaitFor(std::string("\n") + START + "\n\n"));
+  ASSERT_TRUE(engine.WaitFor(std::string("# ") + START + "\n"));
   ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
   engine.Send("exit");
   EXPECT_EQ(Fen(engine), START);
@@ -237,10 +237,10 @@ TEST(Xboard, AnalysisServesItsCommands) {
 
   const char* position = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
   engine.Send(std::string("setboard ") + position);
-  ASSERT_TRUE(engine.WaitFor("\n4k3/8/8/8/8/8/4P3/4K3 w - -\n\n"));
+  ASSERT_TRUE(engine.WaitFor("# 4k3/8/8/8/8/8/4P3/4K3 w - -\n"));
   ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
   engine.Send("new");
-  ASSERT_TRUE(engine.WaitFor(std::string("\n") + START + "\n\n"));
+  ASSERT_TRUE(engine.WaitFor(std::string("# ") + START + "\n"));
   ASSERT_FALSE(engine.WaitForLine("  2 ").empty());
   engine.Send("exit");
   EXPECT_EQ(Fen(engine), START);

@@ -69,7 +69,7 @@ TEST_F(DriverTest, FinishedGamesAreAnnouncedNotSearched) {
         continue;
       }
       std::string expected = c.result;
-      if (mode == MODE_UCI) expected += "\nbestmove 0000\n";  // a UCI front end waits for an answer
+      if (mode == MODE_UCI) expected += "bestmove 0000\n";  // a UCI front end waits for an answer
       EXPECT_EQ(ThinkOutput(game), expected) << c.fen;
       EXPECT_EQ(Fen(game), before);
       EXPECT_TRUE(game.undo.empty());
