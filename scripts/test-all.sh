@@ -21,7 +21,8 @@ install_missing() {
 dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 packages=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev
           xboard polyglot xvfb xauth fairymax stockfish pychess xdotool
-          libfathom-dev libfathom-dev:i386 fathom qemu-user)
+          libfathom-dev libfathom-dev:i386 fathom qemu-user
+          pgn-extract chromium)  # the annotation's output read by another PGN reader, its picture drawn
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)  # the match referee runs on Node.js
 install_missing -- "${packages[@]}"
 
