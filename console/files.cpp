@@ -31,6 +31,15 @@ std::string FileBehindLinks(const char* path) {
   return target.string();
 }
 
+std::filesystem::path PathFromUtf8(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 std::string TemporaryName(const std::string& target) {
   static uint64_t state = uint64_t(NowMs()) ^ uint64_t(reinterpret_cast<uintptr_t>(&state));
   state = state * 6364136223846793005ULL + 1442695040888963407ULL;

@@ -3,11 +3,18 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 // Opens a regular file that is not empty for reading, in binary or text mode. On failure returns nullptr
 // and why: empty when no file has that name, otherwise ": " and what was wrong, for the caller's message.
 FILE* OpenRegularFile(const char* path, bool binary, std::string& why);
+// A path from a UTF-8 name, and a path's name in UTF-8: Windows's own names are UTF-16.
+std::filesystem::path PathFromUtf8(const std::string& name);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// The size of an open file in bytes, beyond 4 GB too.
+uint64_t OpenFileSize(FILE* file);
 
 // Replaces the file that path names (through symbolic links, the file they lead to) with bytes, whole or
 // not at all: they go to a fresh file beside it, created exclusively so that nothing planted under its

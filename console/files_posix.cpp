@@ -42,6 +42,11 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "" : program.substr(0, slash == 0 ? 1 : slash);
 }
 
+uint64_t OpenFileSize(FILE* file) {
+  struct stat status;
+  return fstat(fileno(file), &status) == 0 ? uint64_t(status.st_size) : 0;
+}
+
 namespace {
 
 bool WriteAll(int fd, const std::string& bytes) {

@@ -40,6 +40,11 @@ std::string ProgramFolder() {
   return separator == std::string::npos ? "" : program.substr(0, separator);
 }
 
+uint64_t OpenFileSize(FILE* file) {
+  LARGE_INTEGER size;
+  return GetFileSizeEx(HANDLE(_get_osfhandle(_fileno(file))), &size) ? uint64_t(size.QuadPart) : 0;
+}
+
 namespace {
 
 // The system's words for an error, on one line.

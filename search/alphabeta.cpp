@@ -65,8 +65,9 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
   int tbCeiling = MATE_SCORE;
   const SearchControl& c = t.control;
   int tbLimit = c.rootRanking.probeLimit;
-  if (tbLimit != 0 && b.fifty == 0 && depth >= c.options.tablebases.probeDepth && TablebaseFits(b, tbLimit)) {
-    Wdl result = ProbeWdl(b);
+  if (tbLimit != 0 && b.fifty == 0 && depth >= c.options.tablebases.probeDepth &&
+      TablebaseFits(c.tablebases, b, tbLimit)) {
+    Wdl result = ProbeWdl(c.tablebases, b);
     if (result != WDL_FAILED) {
       t.tbHits.store(t.tbHits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
       int score = TablebaseScore(result, c.options.tablebases.rule50, ply);

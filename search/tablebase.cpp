@@ -5,27 +5,19 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <set>
 #include <system_error>
 
 #include "board/movegen.h"
-#include "console/console.h"
+#include "console/files.h"
+#include "search/tablefile.h"
+#include "search/tablefolders.h"
 
 static_assert(WDL_LOSS == TB_LOSS && WDL_BLESSED_LOSS == TB_BLESSED_LOSS && WDL_DRAW == TB_DRAW &&
               WDL_CURSED_WIN == TB_CURSED_WIN && WDL_WIN == TB_WIN);
 
 namespace {
-
-#ifdef _WIN32
-constexpr char PATH_SEPARATOR = ';';
-#else
-constexpr char PATH_SEPARATOR = ':';
-#endif
-
-// The library's own piece count after loading. It keeps its count after an unloading, and a probe
-// then would reach freed folders, so this one is the guard.
-int loadedLargest = 0;
 
 // The library numbers squares from a1 along the ranks, bit 0 = a1; the board from a8, a8 = bit 63.
 // Ranks fall in the same bytes, files run the other way in each.
@@ -56,61 +48,57 @@ LibraryPosition ToLibrary(const Board& b) {
           b.side == WHITE};
 }
 
-// The library is built without locks of its own and sets a table up on its first probe; this lock
-// lets the search threads share it.
-std::atomic_flag probing = ATOMIC_FLAG_INIT;
 struct ProbeLock {
-  ProbeLock() {
-    while (probing.test_and_set(std::memory_order_acquire)) {
+  std::atomic_flag& flag;
+  explicit ProbeLock(const Tablebases& tables) : flag(tables.probing) {
+    while (flag.test_and_set(std::memory_order_acquire)) {
     }
   }
-  ~ProbeLock() { probing.clear(std::memory_order_release); }
+  ~ProbeLock() { flag.clear(std::memory_order_release); }
 };
 
-// K, pieces, v, K, pieces: the names the library looks for.
-bool IsTableName(const std::string& name) {
-  size_t v = name.find('v');
-  if (v == std::string::npos || name.size() < 4 || name.size() - 1 > size_t(TABLEBASE_MAX_PIECES)) return false;
-  if (name[0] != 'K' || name[v + 1] != 'K') return false;
-  for (size_t i = 1; i < name.size(); i++)
-    if (i != v && i != v + 1 && std::string("QRBNP").find(name[i]) == std::string::npos) return false;
-  return true;
-}
-
-// A table file the library accepts: a whole number of 64-byte blocks after its 16-byte header.
-bool IsCompleteTable(const std::filesystem::path& file) {
-  std::error_code error;
-  uintmax_t size = std::filesystem::file_size(file, error);
-  return !error && size % 64 == 16;
-}
-
+// The table files of the folders of path that pass the check, by file name: of two with one name the
+// first that passes, as the library would take the first. What was wrong goes to lines.
 struct Survey {
-  std::set<std::string> wdl, dtz;
-  std::string problems;  // folders that are missing or no folders, for the line when nothing loads
+  std::map<std::string, std::string> files;  // "KQvK.rtbw" and its path
+  int checked = 0;
   int folders = 0, missing = 0;
 };
 
-void SurveyFolder(const std::string& folder, Survey& survey) {
+Survey SurveyFolders(const std::vector<std::string>& folders, TableCheck check, std::vector<std::string>& lines) {
   namespace fs = std::filesystem;
-  std::error_code error;
-  fs::file_status status = fs::status(folder, error);
-  survey.folders++;
-  if (!fs::exists(status)) {
-    survey.missing++;
-    survey.problems += " (" + folder + ": no such folder)";
-    return;
+  Survey survey;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    fs::file_status status = fs::status(PathFromUtf8(folder), error);
+    survey.folders++;
+    if (!fs::exists(status)) {
+      survey.missing++;
+      lines.push_back(folder + ": no such folder");
+      continue;
+    }
+    if (!fs::is_directory(status)) {
+      lines.push_back(folder + ": not a folder");
+      continue;
+    }
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end; it.increment(error))
+      entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& entry : entries) {
+      std::string name = Utf8FromPath(entry.stem()), type = Utf8FromPath(entry.extension());
+      if (!IsTableName(name) || (type != ".rtbw" && type != ".rtbz")) continue;
+      if (survey.files.count(name + type)) continue;
+      survey.checked++;
+      std::string file = Utf8FromPath(entry);
+      std::string fault = TableFileFault(file, name, type == ".rtbz", check);
+      if (fault.empty())
+        survey.files[name + type] = file;
+      else
+        lines.push_back(file + ": " + fault + ", left out");
+    }
   }
-  if (!fs::is_directory(status)) {
-    survey.problems += " (" + folder + ": not a folder)";
-    return;
-  }
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const fs::path& file = it->path();
-    std::string name = file.stem().string(), type = file.extension().string();
-    if (!IsTableName(name) || !IsCompleteTable(file)) continue;
-    if (type == ".rtbw") survey.wdl.insert(name);
-    if (type == ".rtbz") survey.dtz.insert(name);
-  }
+  return survey;
 }
 
 // Whether a position since the last capture or pawn move occurred twice: then a won position
@@ -148,56 +136,69 @@ int ShownScore(int32_t libraryScore) {
 
 }  // namespace
 
-TablebaseLoad LoadTablebases(const std::string& path) {
-  loadedLargest = 0;
+Tablebases::~Tablebases() { HideTables(*this); }
+
+TablebaseLoad LoadTablebases(Tablebases& tables, const std::string& path) {
+  tables.largest = 0;
   tb_init("");
-  if (path.empty() || path == "<empty>") return {"none (no path set)"};
-  Survey survey;
-  for (size_t start = 0; start <= path.size();) {
-    size_t end = path.find(PATH_SEPARATOR, start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) SurveyFolder(path.substr(start, end - start), survey);
-    start = end + 1;
+  HideTables(tables);
+  if (path.empty() || path == "<empty>") return {{"none (no path set)"}};
+  TablebaseLoad load;
+  std::vector<std::string>& lines = load.lines;
+  Survey survey = SurveyFolders(SplitFolders(path), CHECK_AT_LOAD, lines);
+  int wdl = 0, withDtz = 0;
+  for (const auto& [name, file] : survey.files) {
+    if (name.ends_with(".rtbz")) continue;
+    wdl++;
+    withDtz += survey.files.count(name.substr(0, name.size() - 5) + ".rtbz") != 0;
   }
-  if (survey.wdl.empty() || !tb_init(path.c_str()) || TB_LARGEST == 0) {
+  std::string shown = wdl ? ShowTables(tables, SplitFolders(path), survey.files) : "";
+  if (wdl == 0 || !tb_init(shown.c_str()) || TB_LARGEST == 0) {
     tb_init("");
-    return {"no tables found in " + path + survey.problems + ", searching without them",
-            survey.folders > 0 && survey.missing == survey.folders};
+    HideTables(tables);
+    lines.push_back("no tables found in " + path + ", searching without them");
+    load.noFolder = survey.folders > 0 && survey.missing == survey.folders;
+    return load;
   }
-  loadedLargest = std::min<int>(TB_LARGEST, TABLEBASE_MAX_PIECES);
-  int withDtz = 0;
-  for (const std::string& name : survey.wdl) withDtz += survey.dtz.count(name) != 0;
+  tables.largest = std::min<int>(TB_LARGEST, TABLEBASE_MAX_PIECES);
   char text[128];
-  std::snprintf(text, sizeof text, "%d tables found (%d with DTZ), up to %d pieces", int(survey.wdl.size()), withDtz,
-                loadedLargest);
-  return {text};
+  std::snprintf(text, sizeof text, "%d tables found (%d with DTZ), up to %d pieces", wdl, withDtz, tables.largest);
+  lines.push_back(text);
+  return load;
 }
 
-int TablebaseLargest() { return loadedLargest; }
-
-bool TablebaseFits(const Board& b, int limit) {
-  return (b.castlings & 15) == 0 && CountBits(b.occ[WHITE] | b.occ[BLACK]) <= std::min(limit, loadedLargest) &&
-         loadedLargest > 0 && b.count[KW] == 1 && b.count[KB] == 1;
+std::vector<std::string> CheckTablebaseFiles(const std::string& path) {
+  std::vector<std::string> lines;
+  Survey survey = SurveyFolders(SplitFolders(path), CHECK_FULL, lines);
+  int leftOut = survey.checked - int(survey.files.size());
+  lines.push_back(std::to_string(survey.checked) + " table files checked, " +
+                  (leftOut ? std::to_string(leftOut) + " left out" : "all sound"));
+  return lines;
 }
 
-Wdl ProbeWdl(const Board& b) {
-  if (!TablebaseFits(b, TABLEBASE_MAX_PIECES)) return WDL_FAILED;
+bool TablebaseFits(const Tablebases& tables, const Board& b, int limit) {
+  return (b.castlings & 15) == 0 && CountBits(b.occ[WHITE] | b.occ[BLACK]) <= std::min(limit, tables.largest) &&
+         tables.largest > 0 && b.count[KW] == 1 && b.count[KB] == 1;
+}
+
+Wdl ProbeWdl(const Tablebases& tables, const Board& b) {
+  if (!TablebaseFits(tables, b, TABLEBASE_MAX_PIECES)) return WDL_FAILED;
   LibraryPosition p = ToLibrary(b);
   unsigned result;
   {
-    ProbeLock lock;
+    ProbeLock lock(tables);
     result = tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns, 0, 0, p.ep,
                           p.whiteToMove);
   }
   return result == TB_RESULT_FAILED ? WDL_FAILED : Wdl(result);
 }
 
-bool ProbeDtz(const Board& b, Wdl& wdl, int& dtz) {
-  if (!TablebaseFits(b, TABLEBASE_MAX_PIECES)) return false;
+bool ProbeDtz(const Tablebases& tables, const Board& b, Wdl& wdl, int& dtz) {
+  if (!TablebaseFits(tables, b, TABLEBASE_MAX_PIECES)) return false;
   LibraryPosition p = ToLibrary(b);
   unsigned result;
   {
-    ProbeLock lock;
+    ProbeLock lock(tables);
     result = tb_probe_root(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
                            unsigned(b.fifty), 0, p.ep, p.whiteToMove, nullptr);
   }
@@ -222,13 +223,13 @@ int TablebaseScore(Wdl result, bool rule50, int ply) {
   }
 }
 
-RootRanking RankRootMoves(const Board& b, const TablebaseOptions& options) {
+RootRanking RankRootMoves(const Tablebases& tables, const Board& b, const TablebaseOptions& options) {
   RootRanking ranking;
-  if (!TablebaseFits(b, options.probeLimit)) return ranking;
+  if (!TablebaseFits(tables, b, options.probeLimit)) return ranking;
   LibraryPosition p = ToLibrary(b);
   auto results = std::make_unique<TbRootMoves>();
   {
-    ProbeLock lock;
+    ProbeLock lock(tables);
     unsigned fifty = unsigned(b.fifty);
     ranking.byDtz = tb_probe_root_dtz(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
                                       fifty, 0, p.ep, p.whiteToMove, HasRepeated(b), options.rule50, results.get());
@@ -256,8 +257,9 @@ RootRanking RankRootMoves(const Board& b, const TablebaseOptions& options) {
   return ranking;
 }
 
-RootRanking RankRoot(const Board& b, const TablebaseOptions& options, const std::vector<Move>& searchMoves) {
-  RootRanking ranking = RankRootMoves(b, options);
+RootRanking RankRoot(const Tablebases& tables, const Board& b, const TablebaseOptions& options,
+                     const std::vector<Move>& searchMoves) {
+  RootRanking ranking = RankRootMoves(tables, b, options);
   bool first = true;
   for (const RankedMove& ranked : ranking.moves) {
     if (!searchMoves.empty() && std::find(searchMoves.begin(), searchMoves.end(), ranked.mv) == searchMoves.end())
@@ -266,7 +268,7 @@ RootRanking RankRoot(const Board& b, const TablebaseOptions& options, const std:
     first = false;
   }
   bool solved = ranking.ranked && ranking.byDtz;
-  ranking.probeLimit = solved ? 0 : std::min(options.probeLimit, TablebaseLargest());
+  ranking.probeLimit = solved ? 0 : std::min(options.probeLimit, tables.largest);
   return ranking;
 }
 

@@ -134,7 +134,7 @@ void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const Se
   c.moveWithdrawn = false;
   for (auto& t : c.threads) t->sharedNodes.store(0, std::memory_order_relaxed);  // helpers count afresh
   ResetThread(MainThread(c), board);
-  c.rootRanking = RankRoot(board, c.options.tablebases, limits.searchMoves);
+  c.rootRanking = RankRoot(c.tablebases, board, c.options.tablebases, limits.searchMoves);
   // A root the tables rank is probed once a move: the hits a user looks at to see the tables work.
   MainThread(c).tbHits.fetch_add(c.rootRanking.moves.size(), std::memory_order_relaxed);
   c.startClock = NowMs();

@@ -106,6 +106,7 @@ struct SearchControl {
   SearchMode searchMode = SEARCH_IDLE;
   SearchLimits limits;
   TimeBudget budget;
+  Tablebases tablebases;    // the tables in force, kept from one search to the next
   FrontEndDelay delay;      // learnt from the clocks the front end reports; kept back like the move overhead
   int64_t startClock = 0;   // NowMs() when the driver started
   RootRanking rootRanking;  // the root moves' tablebase ranks and what the search probes

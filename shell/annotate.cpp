@@ -79,7 +79,7 @@ std::string EngineSummary(const SearchControl& c, const AnnotateJob& job) {
   long long megabytes = (static_cast<long long>(c.table.count) * 24 + (1 << 19)) >> 20;
   std::string text = std::string(VERSION_STRING) + ", " + job.limitText + ", " +
                      Plural(c.options.threads, "thread", "threads") + ", hash " + std::to_string(megabytes) + " MB";
-  if (TablebaseLargest() > 0) text += ", tablebases of up to " + std::to_string(TablebaseLargest()) + " pieces";
+  if (c.tablebases.largest > 0) text += ", tablebases of up to " + std::to_string(c.tablebases.largest) + " pieces";
   return text + ".";
 }
 

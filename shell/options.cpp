@@ -114,7 +114,7 @@ bool ClearHash(const OptionValue&) {
 // default print no line for it.
 bool ApplySyzygyPath(const OptionValue& v) {
   std::string path = v.text == "<empty>" ? "" : v.text;
-  if (!path.empty() || !held.syzygyPath.empty()) SayTablebases(LoadTablebases(path));
+  if (!path.empty() || !held.syzygyPath.empty()) SayTablebases(LoadTablebases(searchControl.tablebases, path));
   held.syzygyPath = path;
   return true;
 }

@@ -38,7 +38,7 @@ const RootLine* BestUnprinted(const SearchThread& t, const bool* printed) {
 
 // Only with tables loaded, so that the lines keep their form without them.
 void PrintTbHits(const SearchControl& c) {
-  if (TablebaseLargest() > 0) OutF(" tbhits %llu", (unsigned long long)TotalTbHits(c));
+  if (c.tablebases.largest > 0) OutF(" tbhits %llu", (unsigned long long)TotalTbHits(c));
 }
 
 // A failed aspiration window ("!" above it, "?" below) bounds the score of the best line only.
@@ -194,7 +194,7 @@ void Answer(const SearchResult& result, Board& game, bool namePonder) {
 void SayTablebases(const TablebaseLoad& load) {
   const char* xboard = load.noFolder ? "# " : "telluser ";
   const char* prefix = protocolMode == MODE_UCI ? "info string " : protocolMode == MODE_XBOARD ? xboard : "";
-  OutF("%sSyzygy tablebases: %s\n", prefix, load.text.c_str());
+  for (const std::string& line : load.lines) OutF("%sSyzygy tablebases: %s\n", prefix, line.c_str());
 }
 
 bool ResizeHash(TransTable& table, double megabytes) {

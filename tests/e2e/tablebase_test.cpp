@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "session.h"
@@ -20,6 +21,15 @@ void MakeTableFolders(EngineProcess& engine) {
     fs::copy_file(fs::path("../syzygy") / name, dir / "tb" / name);
   fs::copy_file("../syzygy/KQvK.rtbw", dir / "cut" / "KQvK.rtbw");
   fs::resize_file(dir / "cut" / "KQvK.rtbw", 200);
+  // the two faults that took the engine down at its first probe: a cut that the library's size test
+  // lets pass, and a header byte changed
+  fs::create_directories(dir / "spoilt");
+  for (const char* name : {"KPvK.rtbw", "KPvK.rtbz"})
+    fs::copy_file(fs::path("../syzygy") / name, dir / "spoilt" / name);
+  fs::resize_file(dir / "spoilt" / "KPvK.rtbw", 80);
+  std::fstream header(dir / "spoilt" / "KPvK.rtbz", std::ios::in | std::ios::out | std::ios::binary);
+  header.seekp(4);
+  header.put(0);
   engine.WriteFile("none/KQvK.txt", "no table\n");
 }
 
@@ -42,22 +52,28 @@ TEST(Tablebase, PathsGoodAndBadThroughUci) {
       {"tb", "info string Syzygy tablebases: 3 tables found \\(3 with DTZ\\), up to 4 pieces\n"},
       {"<empty>", "info string Syzygy tablebases: none \\(no path set\\)\n"},
       {"cut",
-       "(info string Incomplete tablebase file KQvK[.]+rtbw\n)?info string Syzygy tablebases: no tables found "
-       "in cut, searching without them\n"},
+       "info string Syzygy tablebases: cut/KQvK.rtbw: 200 bytes where the official file has 272 bytes, left out\n"
+       "info string Syzygy tablebases: no tables found in cut, searching without them\n"},
+      {"spoilt",
+       "info string Syzygy tablebases: spoilt/KPvK.rtbw: 80 bytes where the official file has 7824 bytes, left out\n"
+       "info string Syzygy tablebases: spoilt/KPvK.rtbz: spoilt: its bytes differ from the official file's, left "
+       "out\ninfo string Syzygy tablebases: no tables found in spoilt, searching without them\n"},
       {"none", "info string Syzygy tablebases: no tables found in none, searching without them\n"},
       {"none/KQvK.txt",
-       "info string Syzygy tablebases: no tables found in none/KQvK.txt \\(none/KQvK.txt: not a "
-       "folder\\), searching without them\n"},
+       "info string Syzygy tablebases: none/KQvK.txt: not a folder\n"
+       "info string Syzygy tablebases: no tables found in none/KQvK.txt, searching without them\n"},
       {longPath,
-       "info string Syzygy tablebases: no tables found in p{5000} \\(p{5000}: no such folder\\), searching "
-       "without them\n"},
-      {"none;tb:cut", "info string Syzygy tablebases: [^\n]+\n"},
+       "info string Syzygy tablebases: p{5000}: no such folder\n"
+       "info string Syzygy tablebases: no tables found in p{5000}, searching without them\n"},
+      {"none;tb:cut", "(info string Syzygy tablebases: [^\n]+\n)+"},
   };
   for (const Case& c : cases) {
     std::string output = Exchange(engine, {"setoption name SyzygyPath value " + c.path});
     EXPECT_TRUE(std::regex_match(output, std::regex(c.line))) << output;
     Exchange(engine, {CAPTURE_INTO_TABLES});
     EXPECT_EQ(BestMove(SearchOutput(engine, "go depth 3")), "c1h1") << c.path.size();
+    Exchange(engine, {"position fen 4k3/8/4K3/4P3/8/8/8/8 w - - 0 1"});
+    EXPECT_NE(BestMove(SearchOutput(engine, "go depth 5")), "") << c.path.size();
   }
   // a value left out is no change, and is said
   EXPECT_EQ(Exchange(engine, {"setoption name SyzygyPath value"}),

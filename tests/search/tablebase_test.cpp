@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "search/driver.h"
+#include "search/tablefile.h"
 #include "search_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ using TablebaseTest = SearchTest;
 
 std::string LoadOutput(const std::string& path) {
   testing::internal::CaptureStdout();
-  SayTablebases(LoadTablebases(path));
+  SayTablebases(LoadTablebases(SearchTest::TestControl().tablebases, path));
   return testing::internal::GetCapturedStdout();
 }
 
@@ -59,56 +60,96 @@ TEST_F(TablebaseTest, LoadingReportsWhatWasFound) {
     int largest;
   } cases[] = {
       {TABLES, "Syzygy tablebases: 12 tables found (12 with DTZ), up to 4 pieces\n", 4},
-      {std::string("no-such-folder:") + TABLES, "Syzygy tablebases: 12 tables found (12 with DTZ), up to 4 pieces\n",
+      // every folder that is not there is named; spaces around a separator belong to no name
+      {std::string("no-such-folder : ") + TABLES + " ",
+       "Syzygy tablebases: no-such-folder: no such folder\n"
+       "Syzygy tablebases: 12 tables found (12 with DTZ), up to 4 pieces\n",
        4},
       {"", "Syzygy tablebases: none (no path set)\n", 0},
       {"no-such-folder",
-       "Syzygy tablebases: no tables found in no-such-folder (no-such-folder: no such folder), searching without "
-       "them\n",
+       "Syzygy tablebases: no-such-folder: no such folder\n"
+       "Syzygy tablebases: no tables found in no-such-folder, searching without them\n",
        0},
       {"tablebase_test.cpp",
-       "Syzygy tablebases: no tables found in tablebase_test.cpp (tablebase_test.cpp: not a folder), searching without "
-       "them\n",
+       "Syzygy tablebases: tablebase_test.cpp: not a folder\n"
+       "Syzygy tablebases: no tables found in tablebase_test.cpp, searching without them\n",
        0},
       {".", "Syzygy tablebases: no tables found in ., searching without them\n", 0},
       {longPath,
-       "Syzygy tablebases: no tables found in " + longPath + " (" + longPath +
-           ": no such folder), searching without them\n",
+       "Syzygy tablebases: " + longPath + ": no such folder\nSyzygy tablebases: no tables found in " + longPath +
+           ", searching without them\n",
        0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LoadOutput(c.path), c.line) << c.path.size();
-    EXPECT_EQ(TablebaseLargest(), c.largest);
+    EXPECT_EQ(control.tablebases.largest, c.largest);
   }
   protocolMode = MODE_UCI;
   EXPECT_EQ(LoadOutput(""), "info string Syzygy tablebases: none (no path set)\n");
 }
 
-// A cut file is left out at loading; a spoilt one fails its probes; the others still answer.
+// A cut or spoilt file is left out at loading, one line each; the others still answer.
 TEST_F(TablebaseTest, DamagedTablesAreLeftOut) {
   ScratchFolder folder;
   for (const char* name : {"KQvK.rtbw", "KQvK.rtbz", "KRvK.rtbw", "KRvK.rtbz", "KPvK.rtbw", "KPvK.rtbz"})
     folder.Copy(name);
-  folder.Cut("KQvK.rtbw", 100);
-  folder.Spoil("KRvK.rtbw", 0, 4);  // the header's magic number
-  folder.Spoil("KRvK.rtbz", 0, 4);
-  testing::internal::CaptureStdout();
-  SayTablebases(LoadTablebases(folder.path.string()));
-  std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_NE(output.find("Syzygy tablebases: 2 tables found (2 with DTZ), up to 3 pieces\n"), std::string::npos)
-      << output;
-  EXPECT_EQ(ProbeWdl(FromFen("8/8/8/2k5/8/8/8/1K1Q4 w - - 0 1")), WDL_FAILED);
-  EXPECT_EQ(ProbeWdl(FromFen("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1")), WDL_FAILED);
-  EXPECT_EQ(ProbeWdl(FromFen("4k3/8/4K3/4P3/8/8/8/8 w - - 0 1")), WDL_WIN);
-  EXPECT_EQ(RankRootMoves(FromFen("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1"), TablebaseOptions{}).ranked, false);
+  folder.Cut("KQvK.rtbw", 80);  // 16 mod 64, as the library wants
+  folder.Spoil("KRvK.rtbw", 4, 1);
+  folder.Spoil("KRvK.rtbz", 100, 1);
+  std::string dir = folder.path.string();
+  EXPECT_EQ(LoadOutput(dir), "Syzygy tablebases: " + dir + "/KQvK.rtbw: 80 bytes where the official file has " +
+                                 "272 bytes, left out\nSyzygy tablebases: " + dir +
+                                 "/KRvK.rtbw: spoilt: its bytes differ from the official file's, left out\n" +
+                                 "Syzygy tablebases: " + dir +
+                                 "/KRvK.rtbz: spoilt: its bytes differ from the official file's, left out\n" +
+                                 "Syzygy tablebases: 1 tables found (1 with DTZ), up to 3 pieces\n");
+  EXPECT_EQ(ProbeWdl(control.tablebases, FromFen("8/8/8/2k5/8/8/8/1K1Q4 w - - 0 1")), WDL_FAILED);
+  EXPECT_EQ(ProbeWdl(control.tablebases, FromFen("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1")), WDL_FAILED);
+  EXPECT_EQ(ProbeWdl(control.tablebases, FromFen("4k3/8/4K3/4P3/8/8/8/8 w - - 0 1")), WDL_WIN);
+  EXPECT_EQ(RankRootMoves(control.tablebases, FromFen("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1"), TablebaseOptions{}).ranked,
+            false);
 
-  // and a search with the spoilt table loaded goes on without it
+  // and a search with the spoilt table beside it goes on without it
   SetPosition("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1");
   SetDepthLimit(limits, 4);
   Board game = thread.board;
   std::string thinking = Capture([&] { Answer(Think(control, game, limits), game, false); });
   EXPECT_NE(thinking.find("move "), std::string::npos);
+
+  // the full check names the same files
+  std::vector<std::string> lines = CheckTablebaseFiles(dir);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.back(), "6 table files checked, 3 left out");
   LoadOutput("");
+}
+
+// Every cut that the library's own size test lets pass, and every byte of the header changed, is refused
+// at loading; the header's own checks, as for a table of no official set, refuse every cut too.
+TEST_F(TablebaseTest, CutAndSpoiltTablesAreRefused) {
+  const char* materials[] = {"KPvK", "KRPvK", "KQvKQ"};
+  ScratchFolder folder;
+  for (const char* material : materials) {
+    for (const char* type : {".rtbw", ".rtbz"}) {
+      std::string name = std::string(material) + type, file = (folder.path / name).string();
+      std::ifstream in(std::string(TABLES) + "/" + name, std::ios::binary);
+      std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      bool dtz = type[4] == 'z';
+      auto write = [&](const std::string& bytes) { std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes; };
+      for (size_t length = 16; length < real.size(); length += 64) {
+        write(real.substr(0, length));
+        EXPECT_NE(TableFileFault(file, material, dtz, CHECK_AT_LOAD), "") << name << " cut to " << length;
+        EXPECT_NE(TableFileFault(file, material, dtz, CHECK_LAYOUT), "") << name << " cut to " << length;
+      }
+      for (size_t at = 0; at < std::min<size_t>(real.size() - 16, 600); at++) {
+        std::string spoilt = real;
+        spoilt[at] = char(~spoilt[at]);
+        write(spoilt);
+        EXPECT_NE(TableFileFault(file, material, dtz, CHECK_AT_LOAD), "") << name << " byte " << at;
+      }
+      write(real);
+      EXPECT_EQ(TableFileFault(file, material, dtz, CHECK_FULL), "") << name;
+    }
+  }
 }
 
 // Results the library's own command-line tool gives for these positions.
@@ -135,13 +176,14 @@ TEST_F(TablebaseTest, ProbesGiveTheKnownResults) {
   for (const Case& c : cases) {
     Wdl wdl = WDL_FAILED;
     int dtz = -1;
-    EXPECT_TRUE(ProbeDtz(FromFen(c.fen), wdl, dtz)) << c.fen;
+    EXPECT_TRUE(ProbeDtz(control.tablebases, FromFen(c.fen), wdl, dtz)) << c.fen;
     EXPECT_EQ(wdl, c.wdl) << c.fen;
     EXPECT_EQ(dtz, c.dtz) << c.fen;
   }
-  EXPECT_EQ(ProbeWdl(FromFen("8/8/8/2k5/8/8/8/1K1Q4 b - - 90 1")), WDL_LOSS);  // the count is left aside
-  EXPECT_EQ(ProbeWdl(FromFen("k7/8/8/8/8/8/8/1KQQ4 w - - 0 1")), WDL_FAILED);  // no such table here
-  EXPECT_EQ(ProbeWdl(FromFen("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1")), WDL_FAILED);  // castling rights
+  EXPECT_EQ(ProbeWdl(control.tablebases, FromFen("8/8/8/2k5/8/8/8/1K1Q4 b - - 90 1")),
+            WDL_LOSS);  // the count is left aside
+  EXPECT_EQ(ProbeWdl(control.tablebases, FromFen("k7/8/8/8/8/8/8/1KQQ4 w - - 0 1")), WDL_FAILED);  // no such table here
+  EXPECT_EQ(ProbeWdl(control.tablebases, FromFen("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1")), WDL_FAILED);  // castling rights
   LoadOutput("");
 }
 
@@ -193,7 +235,8 @@ TEST_F(TablebaseTest, AgreesWithTheCommandLineTool) {
 
     Wdl wdl = WDL_FAILED;
     int dtz = 0;
-    bool probed = ProbeDtz(b, wdl, dtz);  // fails where a promotion or capture leads out of the tables
+    bool probed =
+        ProbeDtz(control.tablebases, b, wdl, dtz);  // fails where a promotion or capture leads out of the tables
     std::string command = std::string(CLI) + " --path=" + path + " '" + fen + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -243,7 +286,7 @@ TEST_F(TablebaseTest, ScoresKeepTheirBandThroughTheTable) {
 TEST_F(TablebaseTest, RootMovesRankedByTheirResult) {
   LoadOutput(TABLES);
   const char* fen = "8/8/8/2k5/8/8/8/1K1Q4 w - - 0 1";
-  RootRanking ranking = RankRootMoves(FromFen(fen), TablebaseOptions{});
+  RootRanking ranking = RankRootMoves(control.tablebases, FromFen(fen), TablebaseOptions{});
   ASSERT_TRUE(ranking.ranked);
   EXPECT_TRUE(ranking.byDtz);
   EXPECT_EQ(ranking.moves.size(), 24u);
@@ -257,7 +300,7 @@ TEST_F(TablebaseTest, RootMovesRankedByTheirResult) {
   }
 
   // Close to the fifty-move count only the quickest conversion keeps the win.
-  ranking = RankRootMoves(FromFen("8/8/8/2k5/8/8/8/1K1Q4 w - - 89 1"), TablebaseOptions{});
+  ranking = RankRootMoves(control.tablebases, FromFen("8/8/8/2k5/8/8/8/1K1Q4 w - - 89 1"), TablebaseOptions{});
   int best = -10000, slower = 0;
   for (const RankedMove& ranked : ranking.moves) {
     best = std::max(best, ranked.rank);

@@ -71,11 +71,11 @@ class AnnotateTest : public ShellTest {
     ShellTest::SetUp();
     dir = fs::temp_directory_path() / ("tarvik_annotate_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    LoadTablebases("");
+    LoadTablebases(searchControl.tablebases, "");
     if (searchControl.table.count == 0) Resize(searchControl.table, 16);
   }
   void TearDown() override {
-    LoadTablebases("");
+    LoadTablebases(searchControl.tablebases, "");
     fs::remove_all(dir);
   }
 
@@ -216,7 +216,7 @@ TEST_F(AnnotateTest, TablebasesGiveTheirResult) {
   Annotate(ENDING, "depth 10");
   EXPECT_NE(Evals(Read("out.pgn")), (std::vector<std::string>{"0.00", "0.00"})) << "drawn only by the tables";
   testing::internal::CaptureStdout();
-  LoadTablebases("../syzygy");
+  LoadTablebases(searchControl.tablebases, "../syzygy");
   testing::internal::GetCapturedStdout();
   Annotate(ENDING, "depth 10");
   EXPECT_EQ(Evals(Read("out.pgn")), (std::vector<std::string>{"0.00", "0.00"})) << Read("out.pgn");

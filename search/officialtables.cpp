@@ -1,0 +1,86 @@
+#include "search/officialtables.h"
+
+namespace {
+
+// The checksums are those published with the official files; the sizes and fingerprints were taken
+// from files with those checksums.
+constexpr OfficialTable OFFICIAL_TABLES[] = {
+    {"KBBvK.rtbw", 58000, "457a28e5df290b59ef4448bafad18bd3", 0x3ed696d206472caeull},
+    {"KBBvK.rtbz", 136272, "13d29f3861591beb4be3758fb7a9edf1", 0x0ef73c7410cd6c9aull},
+    {"KBNvK.rtbw", 7632, "046312caaebd34f798e1a112c1a79208", 0x2407066623000716ull},
+    {"KBNvK.rtbz", 461840, "bf069a4b0e2e0b292f8b3951b7b7e7ee", 0x8a222de82e1193faull},
+    {"KBPvK.rtbw", 81424, "080d6f2484c00d0ae161909f86e49684", 0x09b667b634190d2aull},
+    {"KBPvK.rtbz", 75792, "d8080286697e3885a71ffc31f821c1f7", 0x2c0c8044df3a3226ull},
+    {"KBvK.rtbw", 80, "4b37ef623e69eadb6756777c16034e6f", 0x1be1a768dd30c65aull},
+    {"KBvK.rtbz", 80, "338f272b119c02ca67b03a450c375b2e", 0x4d70b71fc9ba7685ull},
+    {"KBvKB.rtbw", 1232, "cbcf6c04bc042c6dfb2c2d2ebf1af073", 0x9a3570a3cc26bebdull},
+    {"KBvKB.rtbz", 80, "9ca7bb25b5d2077aa209ceac0bb1d9f7", 0x8d301ec93eec6a4cull},
+    {"KBvKN.rtbw", 2256, "e83441cecee257c97a12b5ad33be16fd", 0x4d9e8ce4dd46465aull},
+    {"KBvKN.rtbz", 80, "7fd6ea834cdbc9bcbc46adbb68bb4a2b", 0x26f38fe98f1555a2ull},
+    {"KBvKP.rtbw", 107472, "47f54e30a61705aab5b2a6cd577c2c1e", 0xdf4194de6bffb425ull},
+    {"KBvKP.rtbz", 5968, "697bffeddc8ee22d3e01cd12f2cbbbb5", 0x5051e9f181596456ull},
+    {"KNNvK.rtbw", 1360, "55ace050bca06a89fb262b1471653da3", 0x0c62ad538258a18full},
+    {"KNNvK.rtbz", 80, "9e91f9fe4d7f7f8dfb47484a532430bf", 0xc19ac084d17269caull},
+    {"KNPvK.rtbw", 93200, "20690936ac6147bd4d8aa0584b5ae570", 0x9c6af69c41a745fbull},
+    {"KNPvK.rtbz", 111056, "e8886f6c52dad3bb43d1c3de0c3f1a8e", 0x05218785fdfaf6b6ull},
+    {"KNvK.rtbw", 80, "b9eccbff19c677158e928b1b641248b7", 0x60a0a64cec77f02bull},
+    {"KNvK.rtbz", 80, "796ab960a6140d5b030f785e91086175", 0x32e8716c418d1ba4ull},
+    {"KNvKN.rtbw", 1168, "2c4a1fbe4cc50a112a60628c6092f5b7", 0xd98cbb7c3b7dce45ull},
+    {"KNvKN.rtbz", 80, "2da62bda60bfb92cbd4672db2cd6b6c5", 0x95d79d99114d0f98ull},
+    {"KNvKP.rtbw", 148048, "083853c1df58dbfa035231fe93f572be", 0x055473396a6d6496ull},
+    {"KNvKP.rtbz", 10640, "cd4ad308e4d126deae3d33111d990f56", 0xb996de43eb22fa96ull},
+    {"KPPvK.rtbw", 25104, "d60773ec35afacea512cfef89aab439b", 0xc2bb8b96e5d2b506ull},
+    {"KPPvK.rtbz", 8656, "09bd75efbaaead72a1e4e4b63fa35224", 0xb313a7ec7364ebacull},
+    {"KPvK.rtbw", 7824, "7e72bcffff0fc0fa6928728e92d3f652", 0xdfec5397571e2ef9ull},
+    {"KPvK.rtbz", 4176, "f72a3a4f9b1b4afb6e8335bed985b891", 0x11c444d6e438dc3bull},
+    {"KPvKP.rtbw", 245328, "5862ab22bb995b8462651a536c9938e0", 0x494a5e3155da381aull},
+    {"KPvKP.rtbz", 54480, "77ea7a20bdb4ed4244fff34bc4c99a85", 0xdb68b9536cdf1008ull},
+    {"KQBvK.rtbw", 4944, "f6286f9cf996cfe4987b28eadbf73cf0", 0x07465d60fa1321f8ull},
+    {"KQBvK.rtbz", 139088, "40cca181034afa79be1781b03cc1029e", 0x82c26f1441d36cbfull},
+    {"KQNvK.rtbw", 3600, "23586c56d3c0936b0907b6c10037c991", 0x23d64c3adb84d737ull},
+    {"KQNvK.rtbz", 156432, "0cf5ab472ed2e50cb396294e18095499", 0x92fa477afffd1a1bull},
+    {"KQPvK.rtbw", 12496, "d048a1892d608582fe41910a30aee226", 0x53c62e0800e3cb24ull},
+    {"KQPvK.rtbz", 32208, "f081fb6c078f7cec6c3a9d457c5a29ef", 0x20773cd76a3fad27ull},
+    {"KQQvK.rtbw", 7056, "a76adeac6e2317a1cac7f683f22d5a0b", 0x0cb5779dcce18f02ull},
+    {"KQQvK.rtbz", 25936, "29ff276c0dd3e18d72cf33e4fa47d8a9", 0x3f6cccc2d784358aull},
+    {"KQRvK.rtbw", 4560, "c44670b6146a4dc2c08acb47e49b2ed1", 0xe3a4ec844fcec87dull},
+    {"KQRvK.rtbz", 44112, "1aebce5058a9bc16611934662bb04323", 0x7e5d01c9b82e10f7ull},
+    {"KQvK.rtbw", 272, "af0d561da4523cb21a8cf05e9bc5cc6e", 0x08539b4497ea1246ull},
+    {"KQvK.rtbz", 5392, "c51fa4b08478f04272ec668ce70d6ca7", 0x9198864a424f8bb8ull},
+    {"KQvKB.rtbw", 6672, "67814033b8dfbb2d1763e477f9e735ce", 0xa041c3796549b80aull},
+    {"KQvKB.rtbz", 195216, "8210ba4ad1615a09696e732a0cd4a025", 0xd4c774205144d1f5ull},
+    {"KQvKN.rtbw", 10064, "d70c73199e5966591d673d5a6fea7552", 0xb8479a728841c061ull},
+    {"KQvKN.rtbz", 162640, "93190fa62b5e29f11200670810c92666", 0x4ce1712f35963924ull},
+    {"KQvKP.rtbw", 58064, "7cbb934c70e3ebab255199dc68c96690", 0x50b22a380ee0f2ebull},
+    {"KQvKP.rtbz", 205776, "ccb559befcf80b7e63e5e804da5bf33e", 0x36531bf204d0a04bull},
+    {"KQvKQ.rtbw", 16528, "bef44c115ac8cc8b1cb8292b021c62dd", 0x3a1fa3e665f4fec7ull},
+    {"KQvKQ.rtbz", 6736, "d3449ba56b4a43aa3532529ae0504e77", 0x11de43fb0e569673ull},
+    {"KQvKR.rtbw", 20496, "a559e2154b6f9d4f21597fc3e20c36b2", 0xaaf4bd7851a806ebull},
+    {"KQvKR.rtbz", 309008, "9ab3ebd50443b9e9a930358658cfe83f", 0xa58b00715d25e551ull},
+    {"KRBvK.rtbw", 2832, "f79e38334bf75a20abbf940ec65ba63c", 0x8cfa72f08c254e54ull},
+    {"KRBvK.rtbz", 261776, "818d893c77de2e6137fec1304ba72cff", 0x68c3bb844f5c1ea4ull},
+    {"KRNvK.rtbw", 2320, "db1301ac142efac26d3cffa550325c27", 0x03276c0fbe4b0aeaull},
+    {"KRNvK.rtbz", 295632, "f2ba04ea762c4b8edd91df1095bfd56f", 0xc9fdcb153d492cdcull},
+    {"KRPvK.rtbw", 5136, "569ce2d76171513ddaa1f749d081c994", 0x5b2219f12f31659full},
+    {"KRPvK.rtbz", 12944, "cdf66f526890d211400e2239ea290f50", 0x6ad6f4b329d3803dull},
+    {"KRRvK.rtbw", 1936, "6084d485d555eb716d0fb1b3860d0282", 0x1278047f39c52010ull},
+    {"KRRvK.rtbz", 53520, "706fd9c3ba4c539aa413aeb0bd7a9809", 0x7f91b37417ea79c7ull},
+    {"KRvK.rtbw", 208, "81da63fe25b9ed66f459001558f83ca5", 0x84d2cb1471341449ull},
+    {"KRvK.rtbz", 7632, "1df564d7e7056f15d9a1d776e8fe5884", 0xb72890eb2f0299ccull},
+    {"KRvKB.rtbw", 32912, "751112b5b8e4d7a2c1dd8a7e437c9d53", 0x99225e66260ef023ull},
+    {"KRvKB.rtbz", 9936, "a571bf1f5995f512d17843be314767ba", 0xf95beb26e5d22834ull},
+    {"KRvKN.rtbw", 100048, "50aeaaf346a237d8be48b18c186bac1e", 0x7c326af1c207ba33ull},
+    {"KRvKN.rtbz", 93200, "9993860c9c1422e83a2474e94c38cc9c", 0x7a867ca1b1430933ull},
+    {"KRvKP.rtbw", 179408, "ef10001a306b8f226db23b296b2b4d4b", 0x079d07f2874a635aull},
+    {"KRvKP.rtbz", 193424, "3ec7dd03aa7e10846e4a45c4588ad8b4", 0x7c2ba1dbc43c5129ull},
+    {"KRvKR.rtbw", 12944, "7d73b0fd3cbd4490510c2c229eee3b8d", 0xa8bf07f2f6723499ull},
+    {"KRvKR.rtbz", 3408, "0779bffa326eca37b0e242bc9ec89968", 0x26a13904af46525aull},
+};
+
+}  // namespace
+
+const OfficialTable* FindOfficialTable(const std::string& name) {
+  for (const OfficialTable& table : OFFICIAL_TABLES)
+    if (name == table.name) return &table;
+  return nullptr;
+}
