@@ -103,6 +103,12 @@ LineRead ReadFileLine(FILE* file, std::string& line) {
     else
       cut = true;
     if (c == '\n') break;
+    // a CR alone ends a line too, as old Mac editors end them
+    if (c == '\r') {
+      int next = std::getc(file);
+      if (next != '\n' && next != EOF) std::ungetc(next, file);
+      break;
+    }
   }
   if (!any) return LINE_END;
   DropLineEnd(line);

@@ -107,12 +107,11 @@ void LoadSettings(const char* path) {
   std::string text = Decoded(bytes);
   int number = 0;
   for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
+    // CR, LF and CR LF each end a line
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!AddLine(path, line, ++number)) break;
-    start = end + 1;
+    if (!AddLine(path, text.substr(start, end - start), ++number)) break;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
 }
 

@@ -68,6 +68,21 @@ TEST(ConsoleClock, MonotonicAndSleeps) {
   EXPECT_LT(elapsed, 1000);
 }
 
+// CR, LF and CR LF each end a line of a file, whatever the platform's text mode makes of them.
+TEST(ConsoleInput, EveryLineEnd) {
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fputs("mac\rwindows\r\nunix\n\rlast", file);
+  std::rewind(file);
+  std::string line;
+  for (const char* expected : {"mac", "windows", "unix", "", "last"}) {
+    EXPECT_EQ(ReadFileLine(file, line), LINE_OK) << expected;
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(ReadFileLine(file, line), LINE_END);
+  std::fclose(file);
+}
+
 // Lines far longer than any buffer on the way arrive whole, or are refused whole: never in pieces.
 TEST(ConsoleInput, LongLinesAreWholeOrRefused) {
   std::string text;

@@ -73,7 +73,7 @@ TEST(Settings, LongLinesAndManyEntriesStayInBounds) {
             std::string(SettingsName()) + " line 257: more than 256 entries; the rest is not read");
 }
 
-// Byte-order marks, Windows line ends and UTF-16 files give the same entries as plain text.
+// Byte-order marks, Windows and old Mac line ends and UTF-16 files give the same entries as plain text.
 TEST(Settings, EncodingsAndLineEnds) {
   struct Case {
     const char* what;
@@ -82,6 +82,8 @@ TEST(Settings, EncodingsAndLineEnds) {
       {"plain", "HashMB 64\nUCI_Elo 1800\n"},
       {"UTF-8 mark", "\xEF\xBB\xBFHashMB 64\nUCI_Elo 1800\n"},
       {"CR LF", "HashMB 64\r\nUCI_Elo 1800\r\n"},
+      {"CR alone", "HashMB 64\rUCI_Elo 1800\r"},
+      {"all three", "HashMB 64\r\rUCI_Elo 1800\n"},
       {"UTF-16 LE", Utf16(u"HashMB 64\r\nUCI_Elo 1800\r\n", false)},
       {"UTF-16 BE", Utf16(u"HashMB 64\nUCI_Elo 1800", true)},
   };
