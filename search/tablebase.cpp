@@ -140,6 +140,7 @@ Tablebases::~Tablebases() { HideTables(*this); }
 
 TablebaseLoad LoadTablebases(Tablebases& tables, const std::string& path) {
   tables.largest = 0;
+  tables.path = path == "<empty>" ? "" : path;
   tb_init("");
   HideTables(tables);
   if (path.empty() || path == "<empty>") return {{"none (no path set)"}};

@@ -30,6 +30,7 @@ struct Tablebases {
   // The library is built without locks of its own and sets a table up on its first probe; this lock
   // lets the search threads share it.
   mutable std::atomic_flag probing = ATOMIC_FLAG_INIT;
+  std::string path;  // as the front end set it
   // Where the library looks: on Linux a folder of links to the files that passed their checks.
   std::string linkFolder;
 

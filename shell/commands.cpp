@@ -7,6 +7,7 @@
 #include "board/notation.h"
 #include "console/console.h"
 #include "search/driver.h"
+#include "search/tablebase.h"
 #include "shell/annotate.h"
 #include "shell/bookcmds.h"
 #include "shell/devcmds.h"
@@ -31,9 +32,7 @@ bool quitRequested = false;
 namespace {
 
 // Text from a fixed character position of the line; a line that ends before it gives "".
-const char* TextFrom(const char* line, size_t position) {
-  return std::strlen(line) >= position ? line + position : "";
-}
+const char* TextFrom(const char* line, size_t position) { return std::strlen(line) >= position ? line + position : ""; }
 
 // The value word of a command that takes one ("sd 6"); false when there is none.
 bool SecondWord(const char* line, std::string& word) {
@@ -44,6 +43,17 @@ bool SecondWord(const char* line, std::string& word) {
 }
 
 void CmdAnnotate(const char* line) { AnnotateCommand(line, searchControl, protocolMode == MODE_CONSOLE); }
+// The whole of every table file of a path, or of the tables' path in force: one line each.
+void CmdTbCheck(const char* line) {
+  std::vector<std::string> words = SplitWords(line);
+  std::string path =
+      words.size() >= 2 ? std::string(line).substr(std::string(line).find(words[1])) : searchControl.tablebases.path;
+  if (path.empty()) {
+    Out("usage: tbcheck [PATH] (no SyzygyPath set)\n");
+    return;
+  }
+  for (const std::string& text : CheckTablebaseFiles(path)) OutF("%s\n", text.c_str());
+}
 void CmdAnalyze(const char*) { Analyze(searchControl, gameBoard, searchLimits); }
 void CmdBk(const char*) { BookListCommand(gameBoard); }
 void CmdBoard(const char*) { Print(gameBoard); }
@@ -211,34 +221,57 @@ struct Command {
 // Tried in this order, so an abbreviation that fits two commands selects the earlier one
 // ("li" is limit, "list" needs "lis").
 const Command COMMANDS[] = {
-    {"analyze", 2, CmdAnalyze},  {"bk", 2, CmdBk},
-    {"board", 1, CmdBoard},      {"book", 4, CmdBook},
-    {"epdtest", 3, CmdEpdTest},  {"eval", 1, CmdEval},
-    {"fen", 3, CmdFen},          {"force", 5, CmdForce},
-    {"go", 2, CmdGo},            {"isready", 7, CmdIsReady},
-    {"limit", 2, CmdLimit},      {"list", 3, CmdList},
-    {"load", 2, CmdLoad},        {"mirror", 2, CmdMirror},
-    {"mt", 2, CmdMt},            {"new", 3, CmdNew},
-    {"perft", 3, CmdPerft},      {"ping", 4, CmdPing},
-    {"position", 8, CmdPosition}, {"protover", 8, CmdProtover},
-    {"quit", 1, CmdQuit},        {"remove", 6, CmdRemove},
-    {"sd", 2, CmdSd},            {"setboard", 8, CmdSetBoard},
-    {"setoption", 8, CmdSetOption}, {"sn", 2, CmdSn},
-    {"st", 2, CmdSt},            {"time", 2, CmdTime},
-    {"xboard", 6, CmdXboard},    {"uci", 3, CmdUci},
+    {"analyze", 2, CmdAnalyze},
+    {"bk", 2, CmdBk},
+    {"board", 1, CmdBoard},
+    {"book", 4, CmdBook},
+    {"epdtest", 3, CmdEpdTest},
+    {"eval", 1, CmdEval},
+    {"fen", 3, CmdFen},
+    {"force", 5, CmdForce},
+    {"go", 2, CmdGo},
+    {"isready", 7, CmdIsReady},
+    {"limit", 2, CmdLimit},
+    {"list", 3, CmdList},
+    {"load", 2, CmdLoad},
+    {"mirror", 2, CmdMirror},
+    {"mt", 2, CmdMt},
+    {"new", 3, CmdNew},
+    {"perft", 3, CmdPerft},
+    {"ping", 4, CmdPing},
+    {"position", 8, CmdPosition},
+    {"protover", 8, CmdProtover},
+    {"quit", 1, CmdQuit},
+    {"remove", 6, CmdRemove},
+    {"sd", 2, CmdSd},
+    {"setboard", 8, CmdSetBoard},
+    {"setoption", 8, CmdSetOption},
+    {"sn", 2, CmdSn},
+    {"st", 2, CmdSt},
+    {"time", 2, CmdTime},
+    {"xboard", 6, CmdXboard},
+    {"uci", 3, CmdUci},
     {"undo", 1, CmdUndo},
     // Later additions, whole words only, so no earlier abbreviation changes.
-    {"level", 5, CmdLevel},      {"help", 1, CmdHelp},
-    {"memory", 6, CmdMemory},    {"cores", 5, CmdCores},
-    {"option", 6, CmdOption},    {"egtpath", 7, CmdEgtPath},
+    {"level", 5, CmdLevel},
+    {"help", 1, CmdHelp},
+    {"memory", 6, CmdMemory},
+    {"cores", 5, CmdCores},
+    {"option", 6, CmdOption},
+    {"egtpath", 7, CmdEgtPath},
     {"variant", 7, CmdVariant},
-    {"post", 4, CmdPost},        {"nopost", 6, CmdNopost},
-    {"hard", 4, CmdHard},        {"easy", 4, CmdEasy},
+    {"post", 4, CmdPost},
+    {"nopost", 6, CmdNopost},
+    {"hard", 4, CmdHard},
+    {"easy", 4, CmdEasy},
     // UCI's words that have nothing to do when no search runs.
-    {"ucinewgame", 10, CmdIdle}, {"debug", 5, CmdIdle},
-    {"register", 8, CmdIdle},    {"stop", 4, CmdIdle},
+    {"ucinewgame", 10, CmdIdle},
+    {"debug", 5, CmdIdle},
+    {"register", 8, CmdIdle},
+    {"stop", 4, CmdIdle},
     {"ponderhit", 9, CmdIdle},
     {"annotate", 8, CmdAnnotate},
+    {"tbcheck", 7, CmdTbCheck},
 };
 
 // The next line, from the queue first, else from standard input. False at end of input.

@@ -20,6 +20,7 @@ void HelpCommand() {
       "  load FILE [N]         the position on line N of a file\n"
       "  annotate IN OUT [S | depth N] [white|black|both] [FIRST-LAST]\n"
       "                        the games of a PGN file annotated, S seconds a move\n"
+      "  tbcheck [PATH]        check every tablebase file of PATH (or SyzygyPath's) in full\n"
       "  bk, book ...          book moves; book import PGN [plies [w|b]], book load|save FILE, book clean\n"
       "  xboard, uci           switch to a front end's protocol\n"
       "  position, setoption, isready, ping, protover   the protocols' own commands\n"

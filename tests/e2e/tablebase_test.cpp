@@ -78,6 +78,11 @@ TEST(Tablebase, PathsGoodAndBadThroughUci) {
   // a value left out is no change, and is said
   EXPECT_EQ(Exchange(engine, {"setoption name SyzygyPath value"}),
             "info string SyzygyPath: no value given; SyzygyPath stays none;tb:cut\n");
+  // the full check of the folders, one line for each file left out
+  EXPECT_EQ(Exchange(engine, {"tbcheck spoilt : tb"}),
+            "spoilt/KPvK.rtbw: 80 bytes where the official file has 7824 bytes, left out\n"
+            "spoilt/KPvK.rtbz: spoilt: its bytes differ from the official file's, left out\n"
+            "8 table files checked, 2 left out\n");
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
