@@ -60,13 +60,16 @@ bool HasLimit(const SearchLimits& limits) {
 namespace {
 
 // The clock is shared over the moves to go (a twentieth of it at most), the increment counts
-// while it leaves more than a second. Kept back first: the move overhead of each of those moves,
-// at most RESERVE_MOVES of them, so the front end's and the machine's latency never run the clock
-// out; a clock already inside the reserve gets its answer at once.
-TimeBudget ClockBudget(const SearchLimits& limits, int moveOverheadMs) {
+// while it leaves more than a second. Kept back first: the latency of the front end and the machine
+// (the move overhead, or the delay learnt from the clocks) of this move, and of every move still to
+// come less the increment each brings, RESERVE_MOVES of them at sudden death, so that a slow front
+// end makes the engine play faster from the start instead of running its clock out at the end; a
+// clock already inside the reserve gets its answer at once.
+TimeBudget ClockBudget(const SearchLimits& limits, int latencyMs) {
   int movesToGo = limits.movesToGo, timeLeftMs = limits.timeMs;
   int moves = movesToGo > 0 ? std::min(movesToGo, RESERVE_MOVES) : RESERVE_MOVES;
-  int64_t usable = int64_t(timeLeftMs) - int64_t(moveOverheadMs) * moves;
+  int64_t later = std::max<int64_t>(0, int64_t(latencyMs) - limits.incrementMs);
+  int64_t usable = int64_t(timeLeftMs) - latencyMs - later * (moves - 1);
   int rest = timeLeftMs < 1 ? 1 : timeLeftMs;
   if (usable <= 0) return TimeBudget{rest, 1, 1, 1};
   int share = movesToGo > 0 && movesToGo < 20 ? movesToGo + 1 : 20;

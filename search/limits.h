@@ -8,7 +8,7 @@
 // Time a running clock keeps back for the front end's and the machine's latency, per move.
 constexpr int MOVE_OVERHEAD_MS = 30;
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
-constexpr int RESERVE_MOVES = 10;  // moves whose overhead a clock keeps back
+constexpr int RESERVE_MOVES = 40;  // moves still to come at sudden death, each charged its latency
 
 enum TimeRule : int32_t {
   TIME_NONE,        // no time limit

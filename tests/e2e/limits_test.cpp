@@ -130,3 +130,64 @@ TEST(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
     }
   }
 }
+
+// A front end that adds 150 ms to every move at 6 s + 0.05 (its clock drops by the engine's time and
+// 150 ms, then gains the increment), in both protocols: the engine learns the delay and charges it for
+// every move still to come, so it plays faster from the start and never loses on time. Games from the
+// start against the engine at depth 1, each to its end or to 40 moves of the engine (which leaves a
+// clock that could be saved), until the engine has played 90 moves.
+TEST(Limits, SlowFrontEndNeverRunsTheClockOut) {
+  constexpr int DELAY_MS = 150, INCREMENT_MS = 50, GAME_MOVES = 40, MOVES = 90;
+  for (bool xboard : {false, true}) {
+    SCOPED_TRACE(xboard ? "xboard" : "uci");
+    EngineProcess engine, opponent;
+    ASSERT_TRUE(StartPiped(engine));
+    ASSERT_TRUE(StartPiped(opponent));
+    Exchange(opponent, {"uci", "setoption name OwnBook value false"});
+    Exchange(engine, {xboard ? "xboard" : "uci"});
+    int played = 0, games = 0;
+    long long lowest = 6000;
+    while (played < MOVES) {
+      games++;
+      std::string moves;
+      long long clockMs = 6000;
+      Exchange(opponent, {"position startpos"});
+      if (xboard) Exchange(engine, {"new", "level 0 0:06 0.05"});
+      for (int move = 0; move < GAME_MOVES && played < MOVES; move++) {
+        // The opponent, White, at depth 1.
+        std::string reply = BestMove(SearchOutput(opponent, "go depth 1"));
+        if (reply.empty() || reply == "0000") break;
+        moves += " " + reply;
+        int which = -1;
+        long long sent = NowMillis();
+        if (xboard) {
+          engine.Send("time " + std::to_string(clockMs / 10));
+          engine.Send(reply);
+          reply = engine.WaitForAnyLine({"move ", "1-0", "0-1", "1/2-1/2"}, which, 10000);
+          if (which != 0) break;  // the game is over
+          reply = reply.substr(5);
+        } else {
+          engine.Send("position startpos moves" + moves);
+          reply = BestMove(SearchOutput(engine,
+                                        "go wtime 6000 btime " + std::to_string(clockMs) + " winc " +
+                                            std::to_string(INCREMENT_MS) + " binc " + std::to_string(INCREMENT_MS),
+                                        10000));
+          ASSERT_FALSE(reply.empty());
+          if (reply == "0000") break;
+        }
+        clockMs -= NowMillis() - sent + DELAY_MS;
+        ASSERT_GE(clockMs, 0) << "lost on time at move " << move + 1 << " of game " << games << ":" << moves;
+        clockMs += INCREMENT_MS;
+        lowest = std::min(lowest, clockMs);
+        played++;
+        moves += " " + reply;
+        opponent.Send("position startpos moves" + moves);
+      }
+    }
+    std::cout << (xboard ? "xboard" : "uci") << ": " << played << " moves in " << games << " games, lowest clock "
+              << lowest << " ms\n";
+    engine.Send("quit");
+    opponent.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+  }
+}

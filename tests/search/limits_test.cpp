@@ -32,15 +32,20 @@ TEST_F(LimitsTest, SetClock) {
       {60000, 0, 9, 0, 60000, 0, 6000, 3000},
       {60000, 0, 40, 0, 60000, 0, 3000, 1500},
       {60000, 0, -3, 0, 60000, 0, 3000, 1500},
-      // the reserve: 10 moves of overhead at sudden death, as many as there are to go below that
-      {60000, 0, 0, 30, 60000, 0, 2985, 1492},
-      {2000, 0, 0, 30, 2000, 0, 85, 42},
-      {300, 0, 0, 30, 300, 1, 1, 1},
-      {299, 0, 0, 30, 299, 1, 1, 1},
+      // the reserve: the latency of this move and of every move to come less its increment, 40 moves
+      // at sudden death, as many as there are to go below that
+      {60000, 0, 0, 30, 60000, 0, 2940, 1470},
+      {2000, 0, 0, 30, 2000, 0, 40, 20},
+      {1200, 0, 0, 30, 1200, 1, 1, 1},
+      {1199, 0, 0, 30, 1199, 1, 1, 1},
       {2000, 0, 1, 30, 2000, 0, 985, 492},
       {30, 0, 1, 30, 30, 1, 1, 1},
-      {60000, 2000, 0, 30, 60000, 0, 4985, 2492},
+      {60000, 2000, 0, 30, 60000, 0, 4998, 2499},
       {20000, 0, 0, 5000, 20000, 1, 1, 1},
+      // a front end that adds 150 ms to each move at 6 s + 0.05: 100 ms a move to come is kept back
+      {6000, 50, 0, 150, 6000, 0, 147, 73},
+      {4050, 50, 0, 150, 4050, 1, 1, 1},
+      {2000, 50, 5, 150, 2000, 0, 291, 145},
   };
   for (const Case& c : cases) {
     SetDepthLimit(limits, 6);
