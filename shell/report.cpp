@@ -80,14 +80,14 @@ int XboardScore(int score) {
   return score;
 }
 
-// The best line in SAN, played out on the search board (the root position) and taken back.
-void PrintConsoleLine(const SearchThread& t, int depth, int score, const char* marker) {
+// A line in SAN, played out on the search board (the root position) and taken back.
+void PrintConsoleLine(const SearchThread& t, const std::vector<Move>& line, int depth, int score, const char* marker) {
   Board b = t.board;
   OutF(" %2d %9d  %7d  %12llu  ", depth, XboardScore(score), int(ElapsedMs(t.control) / 10),
        (unsigned long long)TotalNodes(t));
   int moveNo = b.ply / 2 + 1;
-  for (int i = 0; i < int(t.bestLine.size()); i++) {
-    Move mv = t.bestLine[i];
+  for (int i = 0; i < int(line.size()); i++) {
+    Move mv = line[i];
     if (b.side == WHITE) {
       OutF("%d. ", moveNo++);
     } else if (i == 0) {
@@ -148,10 +148,21 @@ SearchReporter& ProtocolReporter() {
 void PrintThinking(const SearchThread& t, int depth, int score, const char* marker) {
   if (protocolMode == MODE_UCI) {
     PrintInfoLines(t, depth, marker);
-  } else {
-    PrintConsoleLine(t, depth, t.bestLine.empty() ? score : ShownScore(t.control.rootRanking, t.bestLine[0], score),
-                     marker);
+    return;
   }
+  // With several lines wanted the best root lines come one a line, as xboard shows them; a failed
+  // window bounds the first.
+  const SearchControl& c = t.control;
+  bool printed[ROOT_LINES] = {}, shown = false;
+  for (int i = 1; i <= c.options.multiPV && c.options.multiPV > 1; i++) {
+    const RootLine* root = BestUnprinted(t, printed);
+    if (root == nullptr) break;
+    printed[root - t.rootLines] = shown = true;
+    PrintConsoleLine(t, root->line, depth, ShownScore(c.rootRanking, root->line[0], root->score), i == 1 ? marker : "");
+  }
+  if (shown) return;
+  PrintConsoleLine(t, t.bestLine, depth, t.bestLine.empty() ? score : ShownScore(c.rootRanking, t.bestLine[0], score),
+                   marker);
 }
 
 void PrintCurrMove(Move mv, int number) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "session.h"
@@ -138,6 +139,27 @@ TEST(Reports, NoLineAFrontEndMisreads) {
     comments += line == "# " + passed;
   }
   EXPECT_EQ(comments, 2) << xboard;
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// xboard's MultiPV: analysis shows the best lines, one a line with its own score, as many as asked.
+TEST(Reports, XboardMultiPvShowsTheBestLines) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"xboard", "protover 2", "option MultiPV=3", "post",
+                    "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"});
+  engine.Send("analyze");
+  std::string output;
+  ASSERT_TRUE(engine.WaitFor("\n  5 ", 20000, &output));
+  output += "\n  5 " + engine.WaitForLine("");
+  output += "\n" + engine.WaitForLine("") + "\n" + engine.WaitForLine("") + "\n";
+  Exchange(engine, {"exit"});
+  static const std::regex line("\n  4 +-?[0-9]+ +[0-9]+ +[0-9]+  3\\. (\\S+) ");
+  std::set<std::string> firstMoves;
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    firstMoves.insert((*it)[1].str());
+  EXPECT_EQ(firstMoves.size(), 3u) << output;
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
