@@ -18,6 +18,9 @@ Assessment Assess(SearchControl& c, const Board& position, const SearchLimits& l
   NewSearch(c.table);
   t.bestLine.clear();
   BeginSearch(c, SEARCH_ANNOTATE, position, limits);
+  // A search shorter than the input hook's node interval would never see a stop: the input is looked
+  // at before each position too.
+  if (c.inputHook != nullptr) c.inputHook(t);
   StartHelpers(c, HelperDeepening(REOPEN_FAILED_SIDE));
   Deepen(t, REOPEN_FAILED_SIDE, [&](const Iteration& it) {
     // A fail high has a new best line whose score is a bound; a fail low keeps the line before it.
