@@ -96,7 +96,7 @@ struct SearchControl {
   TransTable table;
   SearchOptions options;
   SearchReporter* reporter = nullptr;                  // nullptr: nothing is reported
-  void (*inputHook)(SearchThread&) = nullptr;          // looks at the input every 8192 nodes of the main thread
+  std::function<void(SearchThread&)> inputHook;        // looks at the input every 8192 nodes of the main thread
   std::vector<std::unique_ptr<SearchThread>> threads;  // [0] the main thread, the rest its helpers
   std::vector<std::thread> workers;                    // the running helpers
   Board root;                                          // the position the helpers copy, as the search began

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr double FALLBACK_MB = 1.0;
-HashEntry spareEntry;  // the table of last resort when not even the fallback can be had
 
 // False when the count would not fit the signed 32-bit count or the byte size would not fit size_t.
 bool EntryCount(double megabytes, int32_t& count) {
@@ -54,7 +53,7 @@ HashEntry* Allocate(double megabytes, int32_t& count) {
 }
 
 void Install(TransTable& tt, HashEntry* entries, int32_t count) {
-  if (tt.entries != &spareEntry) std::free(tt.entries);
+  if (tt.entries != &tt.spare) std::free(tt.entries);
   tt.entries = entries;
   tt.count = count;
   tt.reciprocal = UINT64_MAX / uint64_t(count);
@@ -74,8 +73,8 @@ bool Resize(TransTable& tt, double megabytes) {
     if (fresh != nullptr) {
       Install(tt, fresh, count);
     } else {
-      spareEntry = HashEntry{};
-      Install(tt, &spareEntry, 1);
+      tt.spare = HashEntry{};
+      Install(tt, &tt.spare, 1);
     }
   }
   return false;
@@ -86,7 +85,7 @@ void Clear(TransTable& tt) {
 }
 
 void Release(TransTable& tt) {
-  if (tt.entries != &spareEntry) std::free(tt.entries);
+  if (tt.entries != &tt.spare) std::free(tt.entries);
   tt.entries = nullptr;
   tt.count = 0;
 }

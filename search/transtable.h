@@ -27,6 +27,7 @@ struct TransTable {
   int32_t count = 0;
   uint8_t age = 0;
   uint64_t reciprocal = 0;  // floor((2^64 - 1) / count): the slot without a 64-bit division
+  HashEntry spare{};        // the table of last resort when not even the fallback can be had
 };
 
 // Starts loading the slot of a position the search is about to enter; an entry may straddle

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "board/notation.h"
@@ -139,11 +140,10 @@ struct Plan {
 
 bool Taken(const AnnotateJob& job, int number) { return number >= job.first && (job.last == 0 || number <= job.last); }
 
-PgnGameReader gameReader;  // its buffer is too large for every stack
-
 Plan Count(FILE* file, const AnnotateJob& job) {
   Plan plan;
-  PgnGameReader& games = gameReader;
+  auto reader = std::make_unique<PgnGameReader>();  // its buffer is too large for every stack
+  PgnGameReader& games = *reader;
   PgnGamesOpen(games, file);
   PgnGame game;
   for (int number = 1; PgnNextGame(games, game); number++) {
@@ -231,7 +231,8 @@ void Annotate(SearchControl& c, const AnnotateJob& job, const ProgressSink& say)
   SearchReporter* reporter = c.reporter;
   c.reporter = nullptr;  // the games are the report
   CatchInterrupt(true);
-  PgnGameReader& games = gameReader;
+  auto reader = std::make_unique<PgnGameReader>();  // its buffer is too large for every stack
+  PgnGameReader& games = *reader;
   PgnGamesOpen(games, file);
   PgnGame game;
   int done = 0, written = 0;

@@ -12,7 +12,6 @@
 #include "eval/evaluate.h"
 #include "search/driver.h"
 #include "search/transtable.h"
-#include "shell/protocol.h"
 
 namespace {
 
@@ -70,7 +69,6 @@ double Rate(uint64_t count, int64_t ms) { return double(count) / double(ms > 0 ?
 }  // namespace
 
 int RunBench(int depth, int threads) {
-  protocolMode = MODE_UCI;
   IgnoreInput();
   InitBitboards();
   InitHashKeys();

@@ -12,20 +12,18 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "eval/selfcheck.h"
-#include "shell/commands.h"
-#include "shell/protocol.h"
 #include "shell/testcmds.h"
 #include "shell/words.h"
 
-void PerftCommand(const char* line, const Board& game) {
+void PerftCommand(Session& s, const char* line) {
   std::vector<std::string> words = SplitWords(line);
   // ReadInt saturates, so a huge number is refused alike on both builds.
   int depth = words.size() < 2 ? 1 : ReadInt(words[1]);
   if (depth > PERFT_MAX_DEPTH + 1) depth = PERFT_MAX_DEPTH + 1;
-  Perft(game, depth < 1 ? 1 : depth);
+  Perft(s, s.game, depth < 1 ? 1 : depth);
 }
 
-void Perft(const Board& game, int depth) {
+void Perft(Session& s, const Board& game, int depth) {
   if (depth > PERFT_MAX_DEPTH) {
     OutF("perft: depth must be at most %d\n", PERFT_MAX_DEPTH);
     return;
@@ -50,9 +48,9 @@ void Perft(const Board& game, int depth) {
     if (InputAvailable()) {
       // Only "exit" is for the count; the command loop takes whatever else arrived, after it.
       std::string input;
-      if (ReadCommandLine(input) != LINE_OK) continue;
+      if (ReadCommandLine(s.protocol, input) != LINE_OK) continue;
       if (IsCommand(input.c_str(), "exit", 2)) return;
-      pendingCommands.push_back(std::move(input));
+      s.pending.push_back(std::move(input));
     }
   }
   int64_t elapsed = NowMs() - start;
@@ -96,7 +94,8 @@ void EvalCommand(const Board& b) {
   OutF("eval = %d\n", FullScore(b, pawns));
 }
 
-void MirrorTestCommand(const char* line, Board& game) {
+void MirrorTestCommand(Session& s, const char* line) {
+  Board& game = s.game;
   std::vector<std::string> words = SplitWords(line);
   if (words.size() < 2) return;
   const char* name = words[1].c_str();
@@ -115,7 +114,7 @@ void MirrorTestCommand(const char* line, Board& game) {
       ReportLongFileLine(number, "skipped");
       continue;
     }
-    if (!SetPlayablePosition(game, text.c_str(), chess960Game)) {
+    if (!SetPlayablePosition(game, text.c_str(), s.chess960)) {
       ReportBadPosition(number, text.c_str(), "skipped");
       continue;
     }

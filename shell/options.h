@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct Session;
+
 enum OptionType { OPTION_SPIN, OPTION_CHECK, OPTION_STRING, OPTION_BUTTON, OPTION_COMBO };
 
 // The number of a spin or a check (0 or 1), the text of a string or a combo; a button has none.
@@ -21,10 +23,10 @@ struct OptionRow {
   std::vector<std::string> choices = {};  // a combo's values
   bool live = false;                      // a running search takes it at once; otherwise it waits for the end
   bool uciOnly = false;                   // not among xboard's option features
-  // Puts a value of the row's type and range in force; false when it cannot be had, and then the
-  // old value stays (the reason already said).
-  bool (*apply)(const OptionValue& value) = nullptr;
-  OptionValue (*current)() = nullptr;  // what is in force: announced as the default
+  // Puts a value of the row's type and range in force in the session; false when it cannot be had,
+  // and then the old value stays (the reason already said).
+  bool (*apply)(Session& s, const OptionValue& value) = nullptr;
+  OptionValue (*current)(const Session& s) = nullptr;  // what is in force: announced as the default
 };
 
 const std::vector<OptionRow>& OptionTable();
@@ -38,23 +40,7 @@ bool ParseOptionValue(const OptionRow& row, const std::string& text, OptionValue
 
 // The value given as text, parsed and applied; a refusal is said in one line (with the old value,
 // which stays).
-bool SetOption(const OptionRow& row, const std::string& text);
+bool SetOption(Session& s, const OptionRow& row, const std::string& text);
 
-// The "uci" lines and the xboard features of every row.
-void PrintUciOptions();
-void PrintXboardOptionFeatures();
-
-// "setoption name N value V": the second and fourth words are not checked, N may be several words.
-// With searching set, a row that is not live is left for the command loop, after the search.
-void SetOptionLine(const char* line, bool searching = false);
-// xboard's "option NAME=VALUE" (a button: "option NAME").
-void XboardOptionLine(const char* line);
-// A line of an option command read by a running search: setoption as above, xboard's option,
-// memory, cores and egtpath after the search. False for any other line.
-bool OptionCommandDuringSearch(const char* line);
-
-// Start-up: every row from Tarvik.ini or its default; an unknown key or a bad value is said in one line.
-void ApplySettings();
-
-// A message of one line to the user in the words of the protocol.
-void Tell(const std::string& text);
+// A value as the protocols show it.
+std::string ValueText(const OptionRow& row, const OptionValue& value);

@@ -1,25 +1,21 @@
-// The engine's moves: the search and its answer, pondering on the expected reply, and the clocks
-// the front end reports, from which the search learns the front end's delay.
+// The game and the engine's moves: positions set up, the search and its answer, pondering on the
+// expected reply, and the clocks the front end reports, from which the search learns its delay.
 #pragma once
-#include "search/driver.h"
+#include "shell/session.h"
 
-extern bool ponderOn;  // UCI's Ponder option, xboard's hard and easy
-
-// The ponder search in xboard mode: the reply it expects, and whether the opponent played it.
-struct PonderState {
-  Move expected = 0;
-  bool hit = false;
-};
-extern PonderState ponder;
+// The game position from a front end's FEN, when it is one a game can be played from; otherwise the
+// position is kept and the refusal said in the words of the protocol. SetFEN itself takes any board.
+bool SetGamePosition(Session& s, const char* fen);
+void SetGameStart(Session& s);  // the initial position, under the game's rules
 
 // A search of the game position and, unless "quit" came during it, the answer; in xboard mode with
 // pondering on, the search of the expected reply follows, until the front end's next word.
-void Play();
+void Play(Session& s);
 
 // The front end's clock for the engine (xboard's time, UCI's wtime or btime of the side to move).
-void ClockReported(int clockMs);
+void ClockReported(Session& s, int clockMs);
 // A new game, a position set up, a move taken back or force mode: the next clock compares with nothing.
-void ForgetClock();
+void ForgetClock(Session& s);
 // The reply came while pondering (ponderhit, or the expected move in xboard mode): the search goes on
 // under limits; the front end's clock runs from now, time already spent counts as thought.
-void TakePonderHit(SearchControl& c, const SearchLimits& limits);
+void TakePonderHit(Session& s, const SearchLimits& limits);

@@ -7,60 +7,58 @@
 #include "console/console.h"
 #include "shell/commands.h"
 #include "shell/devcmds.h"
-#include "shell/options.h"
 #include "shell/play.h"
-#include "shell/protocol.h"
+#include "shell/uci.h"
 #include "shell/words.h"
 
 namespace {
 
 // "." asks for "stat01: time nodes depth movesLeft moves currentMove" of the running iteration.
-void PrintAnalysisStatus(const SearchThread& t) {
-  int moves = CountLegalMoves(gameBoard);
+void PrintAnalysisStatus(Session& s, const SearchThread& t) {
+  int moves = CountLegalMoves(s.game);
   char san[12] = "";
-  if (t.rootMove != 0) MoveToSAN(t.rootMove, gameBoard, san);
+  if (t.rootMove != 0) MoveToSAN(t.rootMove, s.game, san);
   OutF("stat01: %lld %llu %d %d %d %s\n", static_cast<long long>(ElapsedMs(t.control) / 10),
        static_cast<unsigned long long>(TotalNodes(t)), t.iterDepth, moves - t.rootMoveNumber, moves, san);
 }
 
 // "quit": the search ends without an answer and the command loop ends the program.
-void Quit(SearchControl& c) {
-  quitRequested = true;
-  RequestStop(c);
+void Quit(Session& s) {
+  s.quit = true;
+  RequestStop(s.control);
 }
 
 // The analysis goes on from the position the queued lines leave.
-void RestartAnalysis(SearchControl& c, std::initializer_list<const char*> lines) {
-  RequestStop(c);
-  pendingCommands.insert(pendingCommands.end(), lines.begin(), lines.end());
-  pendingCommands.push_back("analyze");
+void RestartAnalysis(Session& s, std::initializer_list<const char*> lines) {
+  RequestStop(s.control);
+  s.pending.insert(s.pending.end(), lines.begin(), lines.end());
+  s.pending.push_back("analyze");
 }
 
-void PollAnalyze(SearchThread& t, const char* line) {
-  SearchControl& c = t.control;
-  if (MoveFromText(line, gameBoard)) {
+void PollAnalyze(Session& s, SearchThread& t, const char* line) {
+  if (MoveFromText(line, s.game)) {
     // The command loop plays the move without a reply and analyses the new position.
-    RestartAnalysis(c, {"force", line});
+    RestartAnalysis(s, {"force", line});
   } else if (IsCommand(line, "board", 1)) {
-    Print(gameBoard);
+    Print(s.game);
   } else if (IsCommand(line, "quit", 1)) {
-    Quit(c);
+    Quit(s);
   } else if (IsCommand(line, "isready", 7)) {
     Out("readyok\n");
   } else if (IsCommand(line, "exit", 2) || IsCommand(line, "stop", 2)) {
-    RequestStop(c);
+    RequestStop(s.control);
   } else if (IsCommand(line, "new", 3)) {
-    RestartAnalysis(c, {"new", "force"});
+    RestartAnalysis(s, {"new", "force"});
   } else if (IsCommand(line, "setboard", 8)) {
-    RestartAnalysis(c, {line});
-  } else if (OptionCommandDuringSearch(line)) {
+    RestartAnalysis(s, {line});
+  } else if (OptionCommandDuringSearch(s, line)) {
   } else if (IsCommand(line, "undo", 4) || IsCommand(line, "remove", 6)) {
     // "remove" queues "undo" as well: one move back, then analysis again.
-    RestartAnalysis(c, {"undo"});
+    RestartAnalysis(s, {"undo"});
   } else if (IsCommand(line, "ping", 4) || IsCommand(line, "bk", 2)) {
-    HandleCommandLine(line);  // answered at once: analysis has no move to wait for
+    HandleCommandLine(s, line);  // answered at once: analysis has no move to wait for
   } else if (IsCommand(line, ".", 1)) {
-    PrintAnalysisStatus(t);
+    PrintAnalysisStatus(s, t);
   } else if (IsCommand(line, "hint", 4) && !t.bestLine.empty()) {
     char text[8];
     OutF("Hint: %s\n", MoveToText(t.bestLine.front(), text));
@@ -69,26 +67,26 @@ void PollAnalyze(SearchThread& t, const char* line) {
 
 // The front end has done with the move before it came (a new game, force mode, the game's end):
 // the search ends without one, and the command takes effect after it.
-void WithdrawMove(SearchControl& c, const char* command) {
-  RequestStop(c);
-  if (protocolMode != MODE_UCI) c.moveWithdrawn = true;  // a UCI front end always gets its bestmove
-  if (command) pendingCommands.push_back(command);
+void WithdrawMove(Session& s, const char* command) {
+  RequestStop(s.control);
+  if (s.protocol != MODE_UCI) s.control.moveWithdrawn = true;  // a UCI front end always gets its bestmove
+  if (command) s.pending.push_back(command);
 }
 
-void PollThink(SearchControl& c, const char* line) {
+void PollThink(Session& s, const char* line) {
   if (IsCommand(line, "quit", 1)) {
-    Quit(c);
+    Quit(s);
   } else if (IsCommand(line, "isready", 7)) {
     Out("readyok\n");
   } else if (IsCommand(line, "?", 1) || IsCommand(line, "stop", 4)) {
-    RequestStop(c);
+    RequestStop(s.control);
   } else if (IsCommand(line, "new", 3) || IsCommand(line, "force", 5)) {
-    WithdrawMove(c, line);
+    WithdrawMove(s, line);
   } else if (IsCommand(line, "result", 6)) {
-    WithdrawMove(c, nullptr);
-  } else if (OptionCommandDuringSearch(line)) {
+    WithdrawMove(s, nullptr);
+  } else if (OptionCommandDuringSearch(s, line)) {
   } else if (IsCommand(line, "ping", 4)) {
-    pendingCommands.push_back(line);  // answered after the move, as the protocol wants
+    s.pending.push_back(line);  // answered after the move, as the protocol wants
   }
 }
 
@@ -104,73 +102,87 @@ bool LeavesTheGame(const char* line) {
 // While pondering only the front end's word ends the search: UCI's ponderhit or stop; in xboard mode
 // the opponent's move (the expected one turns the search into the engine's own), or any word that
 // changes the game, which then ends it without a move.
-void PollPonder(SearchControl& c, const char* line) {
-  if (protocolMode == MODE_UCI) {
+void PollPonder(Session& s, const char* line) {
+  if (s.protocol == MODE_UCI) {
     if (IsCommand(line, "ponderhit", 9)) {
-      TakePonderHit(c, c.limits);
+      TakePonderHit(s, s.control.limits);
     } else {
-      PollThink(c, line);
+      PollThink(s, line);
     }
     return;
   }
-  if (Move move = MoveFromText(line, gameBoard)) {
-    if (move == ponder.expected && MakeMove(gameBoard, move)) {
-      ponder.hit = true;
-      TakePonderHit(c, searchLimits);
+  if (Move move = MoveFromText(line, s.game)) {
+    if (move == s.ponder.expected && MakeMove(s.game, move)) {
+      s.ponder.hit = true;
+      TakePonderHit(s, s.limits);
     } else {
-      WithdrawMove(c, line);
+      WithdrawMove(s, line);
     }
   } else if (IsCommand(line, "quit", 1)) {
-    Quit(c);
+    Quit(s);
   } else if (IsCommand(line, "hint", 4)) {
     char text[8];
-    OutF("Hint: %s\n", MoveToText(ponder.expected, text));
+    OutF("Hint: %s\n", MoveToText(s.ponder.expected, text));
   } else if (LeavesTheGame(line)) {
-    HandleCommandLine(line);
-  } else if (OptionCommandDuringSearch(line)) {
+    HandleCommandLine(s, line);
+  } else if (OptionCommandDuringSearch(s, line)) {
   } else if (!IsCommand(line, "?", 1)) {
-    WithdrawMove(c, line);
+    WithdrawMove(s, line);
   }
 }
 
 // A stop ends the whole annotation, not just the position: the search's result is withdrawn.
-void PollAnnotate(SearchControl& c, const char* line) {
+void PollAnnotate(Session& s, const char* line) {
   if (IsCommand(line, "quit", 1)) {
-    Quit(c);
-    c.moveWithdrawn = true;
+    Quit(s);
+    s.control.moveWithdrawn = true;
   } else if (IsCommand(line, "stop", 4) || IsCommand(line, "exit", 2)) {
-    RequestStop(c);
-    c.moveWithdrawn = true;
+    RequestStop(s.control);
+    s.control.moveWithdrawn = true;
   } else if (IsCommand(line, "isready", 7)) {
     Out("readyok\n");
   }
 }
 
-void PollEpdTest(SearchControl& c, const char* line) {
+void PollEpdTest(Session& s, const char* line) {
   if (IsCommand(line, "board", 1)) {
-    Print(gameBoard);
+    Print(s.game);
   } else if (IsCommand(line, "quit", 1)) {
-    Quit(c);
+    Quit(s);
   } else if (IsCommand(line, "exit", 2) || IsCommand(line, "new", 3)) {
-    RequestStop(c);
+    RequestStop(s.control);
   }
 }
 
 }  // namespace
 
-void PollInput(SearchThread& t) {
+bool OptionCommandDuringSearch(Session& s, const char* line) {
+  if (IsCommand(line, "setoption", 8)) {
+    SetOptionLine(s, line, true);
+    return true;
+  }
+  for (const char* command : {"option", "memory", "cores", "egtpath"}) {
+    if (IsCommand(line, command, int(std::strlen(command)))) {
+      s.pending.push_back(line);
+      return true;
+    }
+  }
+  return false;
+}
+
+void PollInput(Session& s, SearchThread& t) {
   SearchControl& c = t.control;
   // Read from the first node on: a search stopped before its first iteration ends still has a
   // move to play. Once a stop is asked for, the rest waits for the command loop (a front end sends
   // "stop" and its next commands together).
   if (StopRequested(c)) return;
   if (c.searchMode == SEARCH_ANNOTATE && InterruptCaught()) {
-    PollAnnotate(c, "stop");
+    PollAnnotate(s, "stop");
     return;
   }
   if (!InputAvailable()) return;
   std::string text;
-  LineRead read = InputClosed() ? LINE_END : ReadCommandLine(text);
+  LineRead read = InputClosed() ? LINE_END : ReadCommandLine(s.protocol, text);
   if (read == LINE_END) {
     // No more commands: a search with a limit runs to it, one that only a command could end
     // ends now; the command loop then sees the end of input and ends the program.
@@ -182,20 +194,20 @@ void PollInput(SearchThread& t) {
   if (!IsCommandText(line)) return;
   switch (c.searchMode) {
     case SEARCH_ANALYZE:
-      PollAnalyze(t, line);
+      PollAnalyze(s, t, line);
       break;
     case SEARCH_THINK:
       if (Pondering(c)) {
-        PollPonder(c, line);
+        PollPonder(s, line);
       } else {
-        PollThink(c, line);
+        PollThink(s, line);
       }
       break;
     case SEARCH_EPDTEST:
-      PollEpdTest(c, line);
+      PollEpdTest(s, line);
       break;
     case SEARCH_ANNOTATE:
-      PollAnnotate(c, line);
+      PollAnnotate(s, line);
       break;
     default:
       break;

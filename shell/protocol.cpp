@@ -1,14 +1,11 @@
 #include "shell/protocol.h"
 
-ProtocolMode protocolMode = MODE_CONSOLE;
-bool xboardPost = false;
-
-LineRead ReadCommandLine(std::string& line) {
+LineRead ReadCommandLine(ProtocolMode mode, std::string& line) {
   LineRead read = ReadInputLine(line);
   if (read != LINE_TOO_LONG) return read;
-  if (protocolMode == MODE_UCI)
+  if (mode == MODE_UCI)
     OutF("info string input line longer than %d characters, ignored\n", MAX_LINE_LENGTH);
-  else if (protocolMode == MODE_XBOARD)
+  else if (mode == MODE_XBOARD)
     OutF("Error (line longer than %d characters): ignored\n", MAX_LINE_LENGTH);
   else
     OutF("Input line longer than %d characters, ignored\n", MAX_LINE_LENGTH);

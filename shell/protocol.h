@@ -6,8 +6,5 @@
 
 enum ProtocolMode { MODE_CONSOLE = 0, MODE_XBOARD = 1, MODE_UCI = 2 };
 
-extern ProtocolMode protocolMode;
-extern bool xboardPost;  // xboard's post and nopost: thinking lines in xboard mode
-
 // ReadInputLine, with a line too long refused in one message in the words of the protocol.
-LineRead ReadCommandLine(std::string& line);
+LineRead ReadCommandLine(ProtocolMode mode, std::string& line);

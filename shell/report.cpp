@@ -4,13 +4,12 @@
 
 #include "board/notation.h"
 #include "console/console.h"
-#include "shell/protocol.h"
 
 namespace {
 
 // xboard's thinking follows post and nopost (an analysis always shows it); UCI's info lines and the
 // console's are always shown.
-bool ThinkingShown() { return protocolMode != MODE_XBOARD || xboardPost; }
+bool ThinkingShown(const Session& s) { return s.protocol != MODE_XBOARD || s.xboardPost; }
 
 void PrintUciScore(int score) {
   if (score >= MATE_BOUND) {
@@ -73,17 +72,18 @@ void PrintInfoLines(const SearchThread& t, int depth, const char* marker) {
 }
 
 // xboard's scale for mates: 100000 + N for a mate in N moves, -100000 - N when mated in N.
-int XboardScore(int score) {
-  if (protocolMode != MODE_XBOARD) return score;
+int XboardScore(ProtocolMode mode, int score) {
+  if (mode != MODE_XBOARD) return score;
   if (score >= MATE_BOUND) return 100000 + (MATE_SCORE - score) / 2 + 1;
   if (score <= -MATE_BOUND) return -100000 - (score + MATE_SCORE) / 2;
   return score;
 }
 
 // A line in SAN, played out on the search board (the root position) and taken back.
-void PrintConsoleLine(const SearchThread& t, const std::vector<Move>& line, int depth, int score, const char* marker) {
+void PrintConsoleLine(ProtocolMode mode, const SearchThread& t, const std::vector<Move>& line, int depth, int score,
+                      const char* marker) {
   Board b = t.board;
-  OutF(" %2d %9d  %7d  %12llu  ", depth, XboardScore(score), int(ElapsedMs(t.control) / 10),
+  OutF(" %2d %9d  %7d  %12llu  ", depth, XboardScore(mode, score), int(ElapsedMs(t.control) / 10),
        (unsigned long long)TotalNodes(t));
   int moveNo = b.ply / 2 + 1;
   for (int i = 0; i < int(line.size()); i++) {
@@ -110,43 +110,38 @@ void PrintConsoleLine(const SearchThread& t, const std::vector<Move>& line, int 
   Out("\n");
 }
 
-class Reporter : public SearchReporter {
- public:
-  // A GUI reads any xboard line it does not know as a move or a command (knights took the FEN's
-  // en-passant square for a move): there the position is a comment.
-  void Started(const SearchThread& t) override {
-    if (protocolMode == MODE_UCI) return;
-    char fen[128];
-    if (protocolMode == MODE_XBOARD) {
-      OutF("# %s\n", FEN(t.board, fen));
-    } else {
-      OutF("\n%s\n\n", FEN(t.board, fen));
-    }
-  }
-  void BookMove(const SearchThread&, const std::string& listing) override {
-    if (protocolMode == MODE_UCI) {
-      OutF("info string book %s\n", listing.c_str());
-    } else if (ThinkingShown()) {
-      OutF(" 0 0 0 0      (%s)\n", listing.c_str());
-    }
-  }
-  void Iteration(SearchThread& t, int depth, int score, const char* marker) override {
-    if (ThinkingShown() || t.control.searchMode == SEARCH_ANALYZE) PrintThinking(t, depth, score, marker);
-  }
-  void CurrentMove(const SearchThread&, Move mv, int number) override {
-    if (protocolMode == MODE_UCI) PrintCurrMove(mv, number);
-  }
-};
-
 }  // namespace
 
-SearchReporter& ProtocolReporter() {
-  static Reporter reporter;
-  return reporter;
+// A GUI reads any xboard line it does not know as a move or a command (knights took the FEN's
+// en-passant square for a move): there the position is a comment.
+void ProtocolReporter::Started(const SearchThread& t) {
+  if (session.protocol == MODE_UCI) return;
+  char fen[128];
+  if (session.protocol == MODE_XBOARD) {
+    OutF("# %s\n", FEN(t.board, fen));
+  } else {
+    OutF("\n%s\n\n", FEN(t.board, fen));
+  }
 }
 
-void PrintThinking(const SearchThread& t, int depth, int score, const char* marker) {
-  if (protocolMode == MODE_UCI) {
+void ProtocolReporter::BookMove(const SearchThread&, const std::string& listing) {
+  if (session.protocol == MODE_UCI) {
+    OutF("info string book %s\n", listing.c_str());
+  } else if (ThinkingShown(session)) {
+    OutF(" 0 0 0 0      (%s)\n", listing.c_str());
+  }
+}
+
+void ProtocolReporter::Iteration(SearchThread& t, int depth, int score, const char* marker) {
+  if (ThinkingShown(session) || t.control.searchMode == SEARCH_ANALYZE) PrintThinking(session, t, depth, score, marker);
+}
+
+void ProtocolReporter::CurrentMove(const SearchThread&, Move mv, int number) {
+  if (session.protocol == MODE_UCI) PrintCurrMove(mv, number);
+}
+
+void PrintThinking(const Session& s, const SearchThread& t, int depth, int score, const char* marker) {
+  if (s.protocol == MODE_UCI) {
     PrintInfoLines(t, depth, marker);
     return;
   }
@@ -158,11 +153,12 @@ void PrintThinking(const SearchThread& t, int depth, int score, const char* mark
     const RootLine* root = BestUnprinted(t, printed);
     if (root == nullptr) break;
     printed[root - t.rootLines] = shown = true;
-    PrintConsoleLine(t, root->line, depth, ShownScore(c.rootRanking, root->line[0], root->score), i == 1 ? marker : "");
+    PrintConsoleLine(s.protocol, t, root->line, depth, ShownScore(c.rootRanking, root->line[0], root->score),
+                     i == 1 ? marker : "");
   }
   if (shown) return;
-  PrintConsoleLine(t, t.bestLine, depth, t.bestLine.empty() ? score : ShownScore(c.rootRanking, t.bestLine[0], score),
-                   marker);
+  PrintConsoleLine(s.protocol, t, t.bestLine, depth,
+                   t.bestLine.empty() ? score : ShownScore(c.rootRanking, t.bestLine[0], score), marker);
 }
 
 void PrintCurrMove(Move mv, int number) {
@@ -170,7 +166,7 @@ void PrintCurrMove(Move mv, int number) {
   OutF("info currmove %s currmovenumber %d\n", MoveToText(mv, text), number);
 }
 
-void Answer(const SearchResult& result, Board& game, bool namePonder) {
+void Answer(const Session& s, const SearchResult& result, Board& game, bool namePonder) {
   switch (result.gameOver) {
     case GAME_MATED:
       Out(game.side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
@@ -187,10 +183,10 @@ void Answer(const SearchResult& result, Board& game, bool namePonder) {
   char text[8];
   // No empty line under UCI: a front end warns of each one.
   if (result.best == 0) {
-    if (protocolMode == MODE_UCI) Out("bestmove 0000\n");
+    if (s.protocol == MODE_UCI) Out("bestmove 0000\n");
     return;
   }
-  if (protocolMode == MODE_UCI) {
+  if (s.protocol == MODE_UCI) {
     OutF("bestmove %s", MoveToText(result.best, text));
     if (namePonder && result.reply != 0) OutF(" ponder %s", MoveToText(result.reply, text));
     Out("\n");
@@ -202,22 +198,26 @@ void Answer(const SearchResult& result, Board& game, bool namePonder) {
   MakeMove(game, result.best);
 }
 
-void SayTablebases(const TablebaseLoad& load) {
-  const char* xboard = load.noFolder ? "# " : "telluser ";
-  const char* prefix = protocolMode == MODE_UCI ? "info string " : protocolMode == MODE_XBOARD ? xboard : "";
-  for (const std::string& line : load.lines) OutF("%sSyzygy tablebases: %s\n", prefix, line.c_str());
+void Tell(const Session& s, const std::string& text, bool popUp) {
+  const char* xboard = popUp ? "telluser " : "# ";
+  const char* prefix = s.protocol == MODE_UCI ? "info string " : s.protocol == MODE_XBOARD ? xboard : "";
+  OutF("%s%s\n", prefix, text.c_str());
 }
 
-bool ResizeHash(TransTable& table, double megabytes) {
+void SayTablebases(const Session& s, const TablebaseLoad& load) {
+  for (const std::string& line : load.lines) Tell(s, "Syzygy tablebases: " + line, !load.noFolder);
+}
+
+bool ResizeHash(const Session& s, TransTable& table, double megabytes) {
   if (Resize(table, megabytes)) {
-    if (protocolMode != MODE_UCI) {
+    if (s.protocol != MODE_UCI) {
       // To xboard only a comment: a GUI may read any other line as a move or a command.
-      OutF("%smain hash: %8ld nodes = ", protocolMode == MODE_XBOARD ? "# " : "", long(table.count));
+      OutF("%smain hash: %8ld nodes = ", s.protocol == MODE_XBOARD ? "# " : "", long(table.count));
       OutF("%lf MB\n", double(table.count) * 24 / 1048576.0);
     }
     return true;
   }
-  OutF("%smain hash: %lf MB not available, keeping %ld nodes\n", protocolMode == MODE_UCI ? "info string " : "",
+  OutF("%smain hash: %lf MB not available, keeping %ld nodes\n", s.protocol == MODE_UCI ? "info string " : "",
        megabytes, long(table.count));
   return false;
 }

@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "console/files.h"
+#include "shell/options.h"
+#include "shell/report.h"
+#include "shell/session.h"
 #include "shell/words.h"
 
-Settings settings;
-
 namespace {
+
+// Keys of Tarvik.ini that are no option.
+const char* const OTHER_KEYS[] = {"WriteLog"};
 
 void AppendUtf8(std::string& out, unsigned code) {
   if (code < 0x80) {
@@ -58,7 +62,7 @@ std::string Decoded(const std::string& bytes) {
 }
 
 // The whole file; false when it is no regular file (a FIFO would block start-up), is empty or cannot be read.
-bool ReadWholeFile(const char* path, std::string& bytes) {
+bool ReadWholeFile(Settings& settings, const char* path, std::string& bytes) {
   std::string why;
   FILE* file = OpenRegularFile(path, true, why);
   if (!file) {
@@ -75,7 +79,7 @@ bool ReadWholeFile(const char* path, std::string& bytes) {
 }
 
 // False once the store is full: the rest of the file is not read.
-bool AddLine(const char* path, const std::string& line, int number) {
+bool AddLine(Settings& settings, const char* path, const std::string& line, int number) {
   std::vector<std::string> words = SplitWords(line.c_str());
   if (words.empty()) return true;
   std::string where = std::string(path) + " line " + std::to_string(number) + ": ";
@@ -98,35 +102,71 @@ bool AddLine(const char* path, const std::string& line, int number) {
 
 }  // namespace
 
-void LoadSettings(const char* path) {
-  settings.count = 0;
-  settings.problems.clear();
+Settings LoadSettings(const char* path) {
+  Settings settings;
   settings.path = path;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return;
+  if (!ReadWholeFile(settings, path, bytes)) return settings;
   std::string text = Decoded(bytes);
   int number = 0;
   for (size_t start = 0; start < text.size();) {
     // CR, LF and CR LF each end a line
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    if (!AddLine(path, text.substr(start, end - start), ++number)) break;
+    if (!AddLine(settings, path, text.substr(start, end - start), ++number)) break;
     start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
+  return settings;
 }
 
-const SettingEntry* FindSetting(const char* key) {
+const SettingEntry* FindSetting(const Settings& settings, const char* key) {
   for (int i = 0; i < settings.count; i++)
     if (settings.entries[i].key == key) return &settings.entries[i];
   return nullptr;
 }
 
-int GetSettingInt(const char* key, int defaultValue) {
-  const SettingEntry* entry = FindSetting(key);
+int GetSettingInt(const Settings& settings, const char* key, int defaultValue) {
+  const SettingEntry* entry = FindSetting(settings, key);
   return entry ? std::atoi(entry->value.c_str()) : defaultValue;
 }
 
-double GetSettingDouble(const char* key, double defaultValue) {
-  const SettingEntry* entry = FindSetting(key);
+double GetSettingDouble(const Settings& settings, const char* key, double defaultValue) {
+  const SettingEntry* entry = FindSetting(settings, key);
   return entry ? std::atof(entry->value.c_str()) : defaultValue;
+}
+
+void ApplySettings(Session& s, const Settings& settings) {
+  constexpr size_t MAX_TOLD = 10;  // a file of junk is not repeated line by line
+  const std::vector<OptionRow>& options = OptionTable();
+  std::vector<std::string> problems = settings.problems;
+  std::vector<OptionValue> values(options.size());
+  std::vector<bool> given(options.size(), false);
+  for (int i = 0; i < settings.count; i++) {
+    const SettingEntry& entry = settings.entries[i];
+    std::string where = settings.path + " line " + std::to_string(entry.line) + ": ";
+    size_t index = 0;
+    while (index < options.size() && !(options[index].settingKey && entry.key == options[index].settingKey)) index++;
+    if (index == options.size()) {
+      bool other = false;
+      for (const char* key : OTHER_KEYS) other = other || entry.key == key;
+      if (!other) problems.push_back(where + "unknown key " + Quoted(entry.key));
+      continue;
+    }
+    const OptionRow& row = options[index];
+    if (&entry != FindSetting(settings, row.settingKey)) continue;  // the first line of a key counts
+    std::string why;
+    bool wholeText = row.type == OPTION_STRING || row.type == OPTION_COMBO;
+    if (ParseOptionValue(row, wholeText ? entry.text : entry.value, values[index], why)) {
+      given[index] = true;
+    } else {
+      problems.push_back(where + entry.key + " " + why + "; " + ValueText(row, row.defaultValue) + " is used");
+    }
+  }
+  for (size_t i = 0; i < options.size(); i++) {
+    const OptionRow& row = options[i];
+    if (row.type != OPTION_BUTTON) row.apply(s, given[i] ? values[i] : row.defaultValue);
+  }
+  for (size_t i = 0; i < problems.size() && i < MAX_TOLD; i++) Tell(s, problems[i]);
+  if (problems.size() > MAX_TOLD)
+    Tell(s, settings.path + ": " + std::to_string(problems.size() - MAX_TOLD) + " more lines not understood");
 }

@@ -1,4 +1,4 @@
-// Tarvik.ini: key and value per line, read once at start-up.
+// Tarvik.ini: key and value per line, read once at start-up, and the options it sets.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,10 +20,15 @@ struct Settings {
   std::vector<std::string> problems;
 };
 
-extern Settings settings;
+struct Session;
 
 // Lines of any length; a UTF-8 byte-order mark is skipped, UTF-16 with its mark is read as well.
-void LoadSettings(const char* path);
-int GetSettingInt(const char* key, int defaultValue);
-double GetSettingDouble(const char* key, double defaultValue);
-const SettingEntry* FindSetting(const char* key);  // the first entry of the key; nullptr for none
+Settings LoadSettings(const char* path);
+int GetSettingInt(const Settings& settings, const char* key, int defaultValue);
+double GetSettingDouble(const Settings& settings, const char* key, double defaultValue);
+// The first entry of the key; nullptr for none.
+const SettingEntry* FindSetting(const Settings& settings, const char* key);
+
+// Start-up: every option from the settings or its default; an unknown key or a bad value is said in
+// one line.
+void ApplySettings(Session& s, const Settings& settings);

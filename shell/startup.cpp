@@ -15,10 +15,9 @@
 #include "search/thread.h"
 #include "shell/bench.h"
 #include "shell/commands.h"
-#include "shell/options.h"
 #include "shell/poll.h"
-#include "shell/protocol.h"
 #include "shell/report.h"
+#include "shell/session.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 
@@ -45,8 +44,8 @@ int RunEngine(int argc, char** argv) {
     }
     return RunBench(depth, threads);
   }
-  LoadSettings("Tarvik.ini");
-  if (GetSettingInt("WriteLog", 0) != 0) OpenLog("tarvik.log");
+  Settings settings = LoadSettings("Tarvik.ini");
+  if (GetSettingInt(settings, "WriteLog", 0) != 0) OpenLog("tarvik.log");
 
   // A front end's pipe: UCI until it says "xboard", and no empty line, which a UCI front end warns of.
   bool piped = DetectInput();
@@ -54,16 +53,18 @@ int RunEngine(int argc, char** argv) {
   OutF(piped ? "%s (%s)\n" : "\n%s (%s)\n\n", VERSION_STRING, RELEASE_DATE);
   Highlight(false);
 
-  if (piped) protocolMode = MODE_UCI;
+  Session session;
+  if (piped) session.protocol = MODE_UCI;
   InitBitboards();
   InitHashKeys();
-  ApplySettings();  // the options from Tarvik.ini: sizes the table
+  ApplySettings(session, settings);  // sizes the table
   BookStartup(ProgramFolder());
   RandSeed(static_cast<uint32_t>(std::time(nullptr)));
-  SetInitial(gameBoard);
+  SetInitial(session.game);
   InitEvaluation();
-  searchControl.inputHook = PollInput;
-  searchControl.reporter = &ProtocolReporter();
-  CommandLoop();  // every search and its threads have ended
+  ProtocolReporter reporter(session);
+  session.control.reporter = &reporter;
+  session.control.inputHook = [&session](SearchThread& main) { PollInput(session, main); };
+  CommandLoop(session);  // every search and its threads have ended
   return 0;
 }

@@ -7,7 +7,6 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "search/driver.h"
-#include "shell/commands.h"
 #include "shell/report.h"
 #include "shell/words.h"
 
@@ -32,12 +31,13 @@ bool IsExpectedMove(SearchThread& t, const char* line) {
 
 }  // namespace
 
-void EpdSolve(const char* line, const SearchLimits& limits, int required, int& positions, int& solved, double& time) {
-  SearchControl& c = searchControl;
+void EpdSolve(Session& s, const char* line, const SearchLimits& limits, int required, int& positions, int& solved,
+              double& time) {
+  SearchControl& c = s.control;
   SearchThread& t = MainThread(c);
   NewSearch(c.table);
   Clear(c.table);
-  BeginSearch(c, SEARCH_EPDTEST, gameBoard, limits);
+  BeginSearch(c, SEARCH_EPDTEST, s.game, limits);
   StartHelpers(c, HelperDeepening(REOPEN_BOTH_SIDES));
   time = c.budget.hardMs / 1000.0;
   int streak = 0, deepest = 0;
@@ -60,7 +60,7 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
     }
     if (streak >= required) Highlight(true);
     if (c.options.strengthLimited) ThrottleStrength(t);
-    PrintThinking(t, it.depth, it.score, it.marker);
+    PrintThinking(s, t, it.depth, it.score, it.marker);
     Highlight(false);
     return streak >= required || NoNewIteration(c.budget, it.inWindow, it.depth, ElapsedMs(c));
   });
@@ -69,18 +69,18 @@ void EpdSolve(const char* line, const SearchLimits& limits, int required, int& p
   if (streak > 0) solved += 1;
 }
 
-void EpdTest(FILE* file, double seconds, int required) {
-  Board kept = gameBoard;
+void EpdTest(Session& s, FILE* file, double seconds, int required) {
+  Board kept = s.game;
   int ms = SecondsToMs(seconds);
   if (ms > 0) {
-    SetSearchTime(searchLimits, ms);
+    SetSearchTime(s.limits, ms);
   } else {
-    SetDepthLimit(searchLimits, 1);  // no time is the least search, not an endless one
+    SetDepthLimit(s.limits, 1);  // no time is the least search, not an endless one
   }
   int positions = 0, solved = 0;
   double time = 0, sumSquares = 0;
   std::string line;
-  for (int number = 1; !quitRequested; ++number) {
+  for (int number = 1; !s.quit; ++number) {
     LineRead read = ReadFileLine(file, line);
     if (read == LINE_END) break;
     if (read == LINE_TOO_LONG) {
@@ -92,21 +92,21 @@ void EpdTest(FILE* file, double seconds, int required) {
       OutF("%s\n\n", line.c_str());
       break;
     }
-    if (!SetPlayablePosition(gameBoard, line.c_str(), chess960Game)) {
+    if (!SetPlayablePosition(s.game, line.c_str(), s.chess960)) {
       ReportBadPosition(number, line.c_str(), SKIPPED);
       continue;
     }
     OutF("%s\n\n", line.c_str());
-    EpdSolve(line.c_str(), searchLimits, required, positions, solved, time);
+    EpdSolve(s, line.c_str(), s.limits, required, positions, solved, time);
     OutF("\nScore: %d / ", solved);
     OutF("%d\n", positions);
     sumSquares += time * time;
     OutF("<Sq. time> = %lf\n\n", sumSquares / positions);
   }
-  gameBoard = kept;
+  s.game = kept;
 }
 
-void EpdTestCommand(const char* line) {
+void EpdTestCommand(Session& s, const char* line) {
   std::vector<std::string> words = SplitWords(line);
   if (words.size() < 2) {
     Out("usage: epdtest <file.epd> <seconds>\n");
@@ -120,11 +120,11 @@ void EpdTestCommand(const char* line) {
   }
   double seconds = words.size() >= 3 ? ReadDouble(words[2]) : 1.0;
   int required = words.size() >= 4 ? ReadInt(words[3]) : 3;
-  EpdTest(file, seconds, required);
+  EpdTest(s, file, seconds, required);
   std::fclose(file);
 }
 
-void LoadCommand(const char* line) {
+void LoadCommand(Session& s, const char* line) {
   std::vector<std::string> words = SplitWords(line);
   // Without a name there is nothing to open; the message shows the empty name.
   std::string name = words.size() >= 2 ? words[1] : "";
@@ -144,7 +144,7 @@ void LoadCommand(const char* line) {
     Out("Incorrect line number\n");
   } else if (read == LINE_TOO_LONG) {
     ReportLongFileLine(wanted, KEPT);
-  } else if (!SetPlayablePosition(gameBoard, text.c_str(), chess960Game)) {
+  } else if (!SetPlayablePosition(s.game, text.c_str(), s.chess960)) {
     ReportBadPosition(wanted, text.c_str(), KEPT);
   } else {
     OutF("%s\n\n", text.c_str());

@@ -7,9 +7,9 @@
 #include "board/notation.h"
 #include "console/console.h"
 #include "search/limits.h"
-#include "shell/commands.h"
 #include "shell/options.h"
-#include "shell/protocol.h"
+#include "shell/play.h"
+#include "shell/report.h"
 #include "shell/version.h"
 #include "shell/words.h"
 
@@ -18,43 +18,116 @@ namespace {
 // Plays the words from index first on. The first word that is no legal move of the position ends
 // the list, named in one line: the position is the one before it, never one the front end did not
 // mean.
-void PlayMoves(const std::vector<std::string>& words, size_t first) {
+void PlayMoves(Session& s, const std::vector<std::string>& words, size_t first) {
   for (size_t i = first; i < words.size(); ++i) {
     const char* word = words[i].c_str();
-    Move move = LooksLikeMove(word) ? MoveFromText(word, gameBoard) : 0;
-    if (move && MakeMove(gameBoard, move)) continue;
-    OutF("%sIllegal move, the position before it is kept: %s\n", protocolMode == MODE_UCI ? "info string " : "", word);
+    Move move = LooksLikeMove(word) ? MoveFromText(word, s.game) : 0;
+    if (move && MakeMove(s.game, move)) continue;
+    Tell(s, std::string("Illegal move, the position before it is kept: ") + word);
     return;
   }
 }
 
 constexpr int MATE_DEPTH_MARGIN = 3;
 
+// The row named by the longest run of words from first on; count is how many words it took.
+const OptionRow* FindOptionWords(const std::vector<std::string>& words, size_t first, size_t& count) {
+  const OptionRow* found = nullptr;
+  std::string name;
+  for (size_t i = first; i < words.size(); i++) {
+    name += (i > first ? " " : "") + words[i];
+    if (const OptionRow* row = FindOption(name)) {
+      found = row;
+      count = i + 1 - first;
+    }
+  }
+  return found;
+}
+
+// The defaults are what is in force, so a front end that sends them back changes nothing.
+void PrintUciOptions(const Session& s) {
+  for (const OptionRow& row : OptionTable()) {
+    OutF("option name %s type ", row.name);
+    OptionValue now = row.type == OPTION_BUTTON ? OptionValue{} : row.current(s);
+    switch (row.type) {
+      case OPTION_SPIN:
+        OutF("spin default %d min %d max %d\n", now.number, row.min, row.max);
+        break;
+      case OPTION_CHECK:
+        OutF("check default %s\n", now.number ? "true" : "false");
+        break;
+      case OPTION_STRING:
+        OutF("string default %s\n", now.text.empty() ? "<empty>" : now.text.c_str());
+        break;
+      case OPTION_BUTTON:
+        Out("button\n");
+        break;
+      case OPTION_COMBO:
+        OutF("combo default %s", now.text.c_str());
+        for (const std::string& choice : row.choices) OutF(" var %s", choice.c_str());
+        Out("\n");
+        break;
+    }
+  }
+}
+
 }  // namespace
 
-void UciCommand() {
-  protocolMode = MODE_UCI;
+void UciCommand(Session& s, const char*) {
+  s.protocol = MODE_UCI;
   Out("id name ");
   Out(VERSION_STRING);
   Out("\n");
   Out("id author Orvanel\n");
-  // The defaults are what is in force, so a front end that sends them back changes nothing.
-  PrintUciOptions();
+  PrintUciOptions(s);
   Out("uciok\n");
 }
 
-void SetOptionCommand(const char* line) { SetOptionLine(line); }
+void SetOptionLine(Session& s, const char* text, bool searching) {
+  // Front ends separate the words with tabs too.
+  std::string spaced = text;
+  std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+  const char* line = spaced.c_str();
+  std::vector<std::string> words = SplitWords(line);
+  if (words.size() < 3) return;
+  size_t nameWords = 0;
+  const OptionRow* row = FindOptionWords(words, 2, nameWords);
+  if (!row) {
+    // The name runs to the word "value", as the protocol writes it.
+    std::string name;
+    for (size_t i = 2; i < words.size() && Lower(words[i]) != "value"; i++) name += (i > 2 ? " " : "") + words[i];
+    Tell(s, "No such option: " + Quoted(name));
+    return;
+  }
+  if (searching && !row->live) {
+    s.pending.push_back(line);  // taken after the search
+    return;
+  }
+  if (row->type == OPTION_BUTTON) {
+    row->apply(s, OptionValue{});
+    return;
+  }
+  size_t valueAt = 2 + nameWords + 1;  // past the word "value"
+  if (valueAt >= words.size() || Lower(words[valueAt - 1]) != "value") {
+    Tell(s, std::string(row->name) + ": no value given; " + row->name + " stays " + ValueText(*row, row->current(s)));
+    return;
+  }
+  bool wholeText = row->type == OPTION_STRING || row->type == OPTION_COMBO;
+  SetOption(s, *row, wholeText ? TextFromWord(line, valueAt) : words[valueAt]);
+}
 
-void PositionCommand(const char* line) {
+void SetOptionCommand(Session& s, const char* line) { SetOptionLine(s, line, false); }
+
+void PositionCommand(Session& s, const char* line) {
   std::vector<std::string> words = SplitWords(line);
   if (words.size() < 2) return;
   if (words[1] == "startpos") {
-    SetGameStart();
-    PlayMoves(words, 3);  // the third word (normally "moves") is skipped unread
+    SetGameStart(s);
+    PlayMoves(s, words, 3);  // the third word (normally "moves") is skipped unread
   } else if (words[1] == "fen") {
     // The FEN begins after "position fen " (13 characters); a shorter line gives an empty text.
-    if (!SetGamePosition(std::strlen(line) >= 13 ? line + 13 : "")) return;
-    if (const char* moves = std::strstr(line, "moves")) PlayMoves(SplitWords(moves), 1);
+    if (!SetGamePosition(s, std::strlen(line) >= 13 ? line + 13 : "")) return;
+    if (const char* moves = std::strstr(line, "moves")) PlayMoves(s, SplitWords(moves), 1);
   }
 }
 

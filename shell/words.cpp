@@ -1,9 +1,9 @@
 #include "shell/words.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
 
 bool IsCommandText(const char* line) {
   for (const char* c = line; *c; c++)
@@ -39,6 +39,19 @@ std::string TextFromWord(const char* text, size_t first) {
   rest.erase(rest.find_last_not_of(' ') + 1);
   return rest;
 }
+
+std::string Trimmed(const std::string& text) {
+  size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(' ') + 1 - start);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Quoted(const std::string& text) { return text.size() <= 40 ? text : text.substr(0, 40) + "..."; }
 
 int32_t ClampToInt32(int64_t value) {
   if (value > INT32_MAX) return INT32_MAX;

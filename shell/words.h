@@ -22,6 +22,12 @@ std::vector<std::string> SplitWords(const char* text);
 // "" when there are fewer words.
 std::string TextFromWord(const char* text, size_t first);
 
+// text without the spaces at either end; text in lower case; a front end's text short enough for one
+// line of a message.
+std::string Trimmed(const std::string& text);
+std::string Lower(std::string text);
+std::string Quoted(const std::string& text);
+
 // atoi/atol: leading blanks, optional sign, digits; no digits gives 0. Saturates at the 32-bit range
 // so that both builds read the same value and an overlong number is not undefined behaviour.
 int32_t ReadInt(const std::string& word);

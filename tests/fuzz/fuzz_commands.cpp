@@ -18,7 +18,7 @@ bool LeftOut(const std::string& line) {
   static const struct {
     const char* name;
     int minLength;
-  } SKIPPED[] = {{"book", 4},   {"mt", 2},     {"load", 2},  {"epdtest", 3}, {"perft", 3},
+  } SKIPPED[] = {{"book", 4},   {"mt", 2},    {"load", 2}, {"epdtest", 3}, {"perft", 3},
                  {"memory", 6}, {"cores", 5}, {"eval", 1}};  // eval fills a pawn table of its own each time
   for (const auto& s : SKIPPED)
     if (IsCommand(line.c_str(), s.name, s.minLength)) return true;
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetGameState();
   SetFuzzInput(Script(data, size));
-  CommandLoop();
+  CommandLoop(FuzzSession());
   DrainInput();
   return 0;
 }

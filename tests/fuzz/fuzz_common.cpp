@@ -12,15 +12,20 @@
 #include "search/transtable.h"
 #include "shell/commands.h"
 #include "shell/poll.h"
-#include "shell/protocol.h"
+#include "shell/session.h"
+
+Session& FuzzSession() {
+  static Session session;
+  return session;
+}
 
 void InitEngineTables() {
-  protocolMode = MODE_UCI;  // keeps the table-size report quiet
+  FuzzSession().protocol = MODE_UCI;  // keeps the table-size report quiet
   InitBitboards();
   InitHashKeys();
   InitEvaluation();
-  Resize(searchControl.table, 1);
-  searchControl.inputHook = PollInput;  // as at start-up
+  Resize(FuzzSession().control.table, 1);
+  FuzzSession().control.inputHook = [](SearchThread& main) { PollInput(FuzzSession(), main); };  // as at start-up
 }
 
 std::string FuzzText(const uint8_t* data, size_t size) {
@@ -40,20 +45,20 @@ const char* FuzzFile(const uint8_t* data, size_t size) {
 }
 
 void CapSearches() {
-  searchControl.inputHook = [](SearchThread& t) {
-    PollInput(t);
+  FuzzSession().control.inputHook = [](SearchThread& t) {
+    PollInput(FuzzSession(), t);
     RequestStop(t.control);
   };
 }
 
 void ResetGameState() {
-  protocolMode = MODE_CONSOLE;
-  SetInitial(gameBoard);
-  forceMode = false;
-  pendingCommands.clear();
-  searchLimits = SearchLimits{};
-  quitRequested = false;
-  SearchOptions& options = searchControl.options;
+  FuzzSession().protocol = MODE_CONSOLE;
+  SetInitial(FuzzSession().game);
+  FuzzSession().forceMode = false;
+  FuzzSession().pending.clear();
+  FuzzSession().limits = SearchLimits{};
+  FuzzSession().quit = false;
+  SearchOptions& options = FuzzSession().control.options;
   options.multiPV = 1;
   options.strengthLimited = false;
   options.threads = 1;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/session.h"
+
+// The session every target's commands run in, as the program has one.
+Session& FuzzSession();
 void InitEngineTables();
 // The bytes as a zero-terminated text (stopping at the first zero byte, as a C string would).
 std::string FuzzText(const uint8_t* data, size_t size);

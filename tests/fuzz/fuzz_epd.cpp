@@ -13,10 +13,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line = FuzzText(data, size).substr(0, 255);
-  if (!SetFEN(gameBoard, line.c_str()) || !IsPlayablePosition(gameBoard)) return 0;  // as epdtest takes them
-  SetNodeLimit(searchLimits, 1000);
+  if (!SetFEN(FuzzSession().game, line.c_str()) || !IsPlayablePosition(FuzzSession().game))
+    return 0;  // as epdtest takes them
+  SetNodeLimit(FuzzSession().limits, 1000);
   int positions = 0, solved = 0;
   double time = 0;
-  EpdSolve(line.c_str(), searchLimits, 2, positions, solved, time);
+  EpdSolve(FuzzSession(), line.c_str(), FuzzSession().limits, 2, positions, solved, time);
   return 0;
 }

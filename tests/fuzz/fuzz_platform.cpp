@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/fuzz_common.h"
 #include "search/thread.h"
 #include "shell/commands.h"
 
@@ -65,8 +66,7 @@ void SpendBudget(SearchThread& t) {
 
 extern "C" {
 
-// Every node of the full-width search passes here; the capture search's own calls stay inside its
-// file, but its nodes evaluate (below).
+// Every node of both searches passes here.
 void __real__Z10NodeChecksR12SearchThread(SearchThread& t);
 void __wrap__Z10NodeChecksR12SearchThread(SearchThread& t) {
   __real__Z10NodeChecksR12SearchThread(t);
@@ -77,7 +77,7 @@ void __wrap__Z10NodeChecksR12SearchThread(SearchThread& t) {
 // the stop set here is cleared by the next one.
 int __real__Z8EvaluateRK5BoardR9PawnTableii(const Board& b, PawnTable& pawns, int alpha, int beta);
 int __wrap__Z8EvaluateRK5BoardR9PawnTableii(const Board& b, PawnTable& pawns, int alpha, int beta) {
-  SpendBudget(MainThread(searchControl));
+  SpendBudget(MainThread(FuzzSession().control));
   return __real__Z8EvaluateRK5BoardR9PawnTableii(b, pawns, alpha, beta);
 }
 }

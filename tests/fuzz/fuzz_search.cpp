@@ -17,7 +17,6 @@
 #include "fuzz/fuzz_common.h"
 #include "search/thread.h"
 #include "shell/commands.h"
-#include "shell/protocol.h"
 #include "shell/words.h"
 
 namespace {
@@ -36,8 +35,8 @@ const char* const POSITIONS[] = {
     "4k3/8/8/8/8/8/4r3/4K3 w - - 0 1",  // in check
 };
 
-const char* const GO_WORDS[] = {"wtime", "btime",    "winc",  "binc",     "movestogo",   "movetime",
-                                "nodes", "depth",    "mate",  "infinite", "searchmoves", "ponder"};
+const char* const GO_WORDS[] = {"wtime", "btime", "winc", "binc",     "movestogo",   "movetime",
+                                "nodes", "depth", "mate", "infinite", "searchmoves", "ponder"};
 
 const char* const OPTIONS[] = {"MultiPV", "Move Overhead", "UCI_LimitStrength", "UCI_Elo", "LimitKNPS"};
 
@@ -106,7 +105,7 @@ std::string GoLine(FuzzedDataProvider& data) {
     std::string word = data.PickValueInArray(GO_WORDS);
     line += " " + word;
     if (word == "searchmoves") {
-      Board b = gameBoard;
+      Board b = FuzzSession().game;
       for (int m = data.ConsumeIntegralInRange(1, 3); m > 0; m--) {
         std::string move = PickMove(data, b);
         if (move.empty()) break;
@@ -130,13 +129,13 @@ std::string OptionLine(FuzzedDataProvider& data) {
 void CheckAnswer(Board& before, const std::string& line) {
   constexpr int64_t UNWINDING_MS = 2000;
   if (CountLegalMoves(before) == 0 || !IsCommandText(line.c_str())) {
-    if (gameBoard.undo.size() != before.undo.size()) Fail("a move played in a finished game", line);
+    if (FuzzSession().game.undo.size() != before.undo.size()) Fail("a move played in a finished game", line);
     return;
   }
-  if (gameBoard.undo.size() != before.undo.size() + 1) Fail("no legal move played", line);
-  const TimeBudget& budget = searchControl.budget;
-  if (budget.restMs == 0 || searchLimits.infinite || budget.hardMs == 0) return;
-  if (ElapsedMs(searchControl) > std::max<int64_t>(budget.hardMs, 10) + UNWINDING_MS)
+  if (FuzzSession().game.undo.size() != before.undo.size() + 1) Fail("no legal move played", line);
+  const TimeBudget& budget = FuzzSession().control.budget;
+  if (budget.restMs == 0 || FuzzSession().limits.infinite || budget.hardMs == 0) return;
+  if (ElapsedMs(FuzzSession().control) > std::max<int64_t>(budget.hardMs, 10) + UNWINDING_MS)
     Fail("the hard time was overrun", line);
 }
 
@@ -151,12 +150,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
   ResetGameState();
-  protocolMode = MODE_UCI;
+  FuzzSession().protocol = MODE_UCI;
   for (int step = 0; step < 12 && data.remaining_bytes() > 0; step++) {
     int kind = data.ConsumeIntegralInRange(0, 3);
     std::string line = kind == 0 ? PositionLine(data) : kind == 1 ? OptionLine(data) : GoLine(data);
-    Board before = gameBoard;
-    HandleCommandLine(line.c_str());
+    Board before = FuzzSession().game;
+    HandleCommandLine(FuzzSession(), line.c_str());
     if (kind >= 2) CheckAnswer(before, line);
   }
   return 0;

@@ -4,9 +4,9 @@
 #include "shell/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  LoadSettings(FuzzFile(data, size));
-  GetSettingInt("WriteLog", 0);
-  GetSettingDouble("HashMB", 32);
+  Settings settings = LoadSettings(FuzzFile(data, size));
+  GetSettingInt(settings, "WriteLog", 0);
+  GetSettingDouble(settings, "HashMB", 32);
   for (int i = 0; i < settings.count; i++) {
     for (const OptionRow& row : OptionTable()) {
       OptionValue value;

@@ -12,8 +12,8 @@ class DriverTest : public SearchTest {
  protected:
   std::string ThinkOutput(Board& game) {
     return Capture([&] {
-      control.options.searchDeadPositions = protocolMode == MODE_UCI;  // as the shell asks
-      Answer(Think(control, game, limits), game, false);
+      control.options.searchDeadPositions = session.protocol == MODE_UCI;  // as the shell asks
+      Answer(session, Think(control, game, limits), game, false);
     });
   }
   static std::string Fen(const Board& b) {
@@ -55,7 +55,7 @@ TEST_F(DriverTest, FinishedGamesAreAnnouncedNotSearched) {
   };
   for (const Case& c : cases) {
     for (ProtocolMode mode : {MODE_CONSOLE, MODE_XBOARD, MODE_UCI}) {
-      protocolMode = mode;
+      session.protocol = mode;
       Board game;
       SetFEN(game, c.fen);
       std::string before = Fen(game);
@@ -79,7 +79,7 @@ TEST_F(DriverTest, FinishedGamesAreAnnouncedNotSearched) {
 
 TEST_F(DriverTest, ThinkAnnouncesAndPlays) {
   for (ProtocolMode mode : {MODE_CONSOLE, MODE_UCI}) {
-    protocolMode = mode;
+    session.protocol = mode;
     Board game;
     SetInitial(game);
     SetDepthLimit(limits, 3);
@@ -160,7 +160,7 @@ TEST_F(DriverTest, MateWithinReachStops) {
 }
 
 TEST_F(DriverTest, MultiPvReportsSeveralRootMoves) {
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   Board game;
   SetInitial(game);
   SetDepthLimit(limits, 2);
@@ -296,7 +296,7 @@ TEST_F(DriverTest, ExplodingFirstIterationEndsByItsLimitWithALegalMove) {
   };
   for (const Case& c : cases) {
     for (ProtocolMode mode : {MODE_CONSOLE, MODE_UCI}) {
-      protocolMode = mode;
+      session.protocol = mode;
       polls = 0;
       control.inputHook = c.stopAtFirstPoll ? +[](SearchThread& t) {
         if (++polls == 1) RequestStop(t.control);

@@ -55,7 +55,7 @@ TEST_F(OutputTest, ConsoleLine) {
     control.startClock = NowMs() - c.elapsedMs;
     char before[128], after[128];
     FEN(thread.board, before);
-    std::string printed = Capture([&] { PrintThinking(thread, c.depth, c.score, c.marker); });
+    std::string printed = Capture([&] { PrintThinking(session, thread, c.depth, c.score, c.marker); });
     // The centiseconds (columns 15 to 21) may run on while a loaded machine stalls the test.
     ASSERT_GE(printed.size(), 22u) << printed;
     int centis = std::atoi(printed.substr(15, 7).c_str());
@@ -73,7 +73,7 @@ class UciOutputTest : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    protocolMode = MODE_UCI;
+    session.protocol = MODE_UCI;
     SetPosition(INITIAL_FEN);
     thread.selDepth = 9;
     for (RootLine& root : thread.rootLines) {
@@ -124,7 +124,7 @@ TEST_F(UciOutputTest, BestLinesFirst) {
   };
   for (const Case& c : cases) {
     control.options.multiPV = c.multiPV;
-    std::string printed = Capture([&] { PrintThinking(thread, 6, 99, "!"); });
+    std::string printed = Capture([&] { PrintThinking(session, thread, 6, 99, "!"); });
     EXPECT_EQ(printed, Expect(c.expected, printed, 180024)) << c.multiPV;
   }
 }
@@ -138,7 +138,7 @@ TEST_F(UciOutputTest, WhichLinesCount) {
   thread.nodes = 10;
   control.startClock = NowMs() - 100;
   control.options.multiPV = INT_MAX;
-  std::string printed = Capture([&] { PrintThinking(thread, 2, 0, "?"); });
+  std::string printed = Capture([&] { PrintThinking(session, thread, 2, 0, "?"); });
   EXPECT_EQ(
       printed,
       Expect("info multipv 1 depth 2 seldepth 9 score cp 5 upperbound time %T nodes 10 nps %N hashfull 0 pv d2d4 \n"
@@ -156,7 +156,7 @@ TEST_F(UciOutputTest, ScoresAndClock) {
     Root(0, "e2e4", c.score);
     thread.nodes = 5;
     control.startClock = NowMs() + 100000;  // no time has passed yet: no rate, no summary line
-    std::string printed = Capture([&] { PrintThinking(thread, 1, 0, ""); });
+    std::string printed = Capture([&] { PrintThinking(session, thread, 1, 0, ""); });
     EXPECT_EQ(printed, Expect(std::string("info multipv 1 depth 1 seldepth 9 score") + c.text +
                                   " time %T nodes 5 hashfull 0 pv e2e4 \n",
                               printed, 5));

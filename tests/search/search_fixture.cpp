@@ -7,7 +7,6 @@
 
 #include "board/bitboard.h"
 #include "eval/evaluate.h"
-#include "shell/protocol.h"
 #include "shell/report.h"
 
 namespace {
@@ -23,9 +22,8 @@ class SearchEnvironment : public testing::Environment {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(dup2(fds[0], 0), 0);
-    close(fds[0]);            // the write end stays open for the life of the process
-    protocolMode = MODE_UCI;  // no size line
-    ASSERT_TRUE(Resize(SearchTest::TestControl().table, 1));
+    close(fds[0]);  // the write end stays open for the life of the process
+    ASSERT_TRUE(Resize(SearchTest::TestSession().control.table, 1));
   }
 };
 
@@ -33,18 +31,19 @@ class SearchEnvironment : public testing::Environment {
 
 }  // namespace
 
-SearchControl& SearchTest::TestControl() {
-  static SearchControl control;
-  return control;
+Session& SearchTest::TestSession() {
+  static Session session;
+  return session;
 }
 
 void SearchTest::SetUp() {
-  protocolMode = MODE_CONSOLE;
+  static ProtocolReporter reporter(session);
+  session.protocol = MODE_CONSOLE;
   Clear(control.table);
   control.options = SearchOptions{};
   control.options.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
   control.inputHook = nullptr;
-  control.reporter = &ProtocolReporter();
+  control.reporter = &reporter;
   thread.bestLine.clear();
   limits = SearchLimits{};
   ClearLimits(limits);

@@ -11,8 +11,8 @@
 #include "console/console.h"
 #include "search/driver.h"
 #include "search/thread.h"
-#include "shell/protocol.h"
 #include "shell/report.h"
+#include "shell/session.h"
 
 // The entry Probe copies out, if the slot holds the key.
 inline std::optional<HashEntry> Lookup(const TransTable& tt, HashKey key) {
@@ -23,14 +23,17 @@ inline std::optional<HashEntry> Lookup(const TransTable& tt, HashKey key) {
 
 class SearchTest : public testing::Test {
  public:
-  static SearchControl& TestControl();
+  // One session for the whole test process, as the program has one: its control block, and the
+  // protocol that the reports follow.
+  static Session& TestSession();
 
  protected:
   void SetUp() override;
 
   SearchLimits limits;  // what the shell would hand to the drivers
   // One control block for the whole test process, as the shell has one; its main thread.
-  SearchControl& control = TestControl();
+  Session& session = TestSession();
+  SearchControl& control = session.control;
   SearchThread& thread = MainThread(control);
 
   // The search board set from FEN, with room reserved as the drivers do, and no nodes counted.

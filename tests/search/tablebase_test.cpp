@@ -23,7 +23,7 @@ using TablebaseTest = SearchTest;
 
 std::string LoadOutput(const std::string& path) {
   testing::internal::CaptureStdout();
-  SayTablebases(LoadTablebases(SearchTest::TestControl().tablebases, path));
+  SayTablebases(SearchTest::TestSession(), LoadTablebases(SearchTest::TestSession().control.tablebases, path));
   return testing::internal::GetCapturedStdout();
 }
 
@@ -84,7 +84,7 @@ TEST_F(TablebaseTest, LoadingReportsWhatWasFound) {
     EXPECT_EQ(LoadOutput(c.path), c.line) << c.path.size();
     EXPECT_EQ(control.tablebases.largest, c.largest);
   }
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   EXPECT_EQ(LoadOutput(""), "info string Syzygy tablebases: none (no path set)\n");
 }
 
@@ -113,7 +113,7 @@ TEST_F(TablebaseTest, DamagedTablesAreLeftOut) {
   SetPosition("8/8/8/2k5/8/8/8/1K1R4 w - - 0 1");
   SetDepthLimit(limits, 4);
   Board game = thread.board;
-  std::string thinking = Capture([&] { Answer(Think(control, game, limits), game, false); });
+  std::string thinking = Capture([&] { Answer(session, Think(control, game, limits), game, false); });
   EXPECT_NE(thinking.find("move "), std::string::npos);
 
   // the full check names the same files
@@ -327,12 +327,12 @@ TEST_F(TablebaseTest, SearchChoosesAmongTheBestMoves) {
   for (const Case& c : cases) {
     SetPosition(fen);
     control.options.multiPV = c.multiPV;
-    protocolMode = MODE_UCI;
+    session.protocol = MODE_UCI;
     SetDepthLimit(limits, 6);
     limits.searchMoves.clear();
     for (const char* move : c.searchMoves) limits.searchMoves.push_back(ParseMove(thread.board, move));
     Board game = thread.board;
-    std::string output = Capture([&] { Answer(Think(control, game, limits), game, false); });
+    std::string output = Capture([&] { Answer(session, Think(control, game, limits), game, false); });
     std::smatch m;
     ASSERT_TRUE(std::regex_search(output, m, std::regex("bestmove (\\S+)"))) << output;
     if (c.move) {
@@ -357,10 +357,10 @@ TEST_F(TablebaseTest, SearchChoosesAmongTheBestMoves) {
 TEST_F(TablebaseTest, SearchProbesAfterCaptures) {
   LoadOutput(TABLES);
   SetPosition("8/8/8/8/3k4/8/2P5/K1R4r w - - 0 1");  // Rxh1 leaves king, rook and pawn against king
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   SetDepthLimit(limits, 5);
   Board game = thread.board;
-  std::string output = Capture([&] { Answer(Think(control, game, limits), game, false); });
+  std::string output = Capture([&] { Answer(session, Think(control, game, limits), game, false); });
   EXPECT_NE(output.find("bestmove c1h1"), std::string::npos) << output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(output, m, std::regex("depth 5 seldepth [0-9]+ score cp (\\d+) .* tbhits (\\d+)")))

@@ -15,7 +15,7 @@ TransTable& Scratch() {
 
 std::string ResizeOutput(TransTable& tt, double megabytes, bool& ok) {
   testing::internal::CaptureStdout();
-  ok = ResizeHash(tt, megabytes);
+  ok = ResizeHash(SearchTest::TestSession(), tt, megabytes);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -39,7 +39,7 @@ TEST_F(TransTableTest, SizeFromMegabytes) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(Scratch().count, c.count) << c.megabytes;
   }
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   bool ok = false;
   EXPECT_EQ(ResizeOutput(Scratch(), 32, ok), "");
   EXPECT_EQ(Scratch().count, 1398101);
@@ -59,7 +59,7 @@ TEST_F(TransTableTest, RefusedSizeKeepsTheOldTable) {
     ASSERT_TRUE(Lookup(Scratch(), 12345));
     EXPECT_EQ(Lookup(Scratch(), 12345)->move, 77u);
   }
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   EXPECT_EQ(ResizeOutput(Scratch(), 1e9, ok).rfind("info string ", 0), 0u);
 }
 

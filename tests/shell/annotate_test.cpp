@@ -71,11 +71,11 @@ class AnnotateTest : public ShellTest {
     ShellTest::SetUp();
     dir = fs::temp_directory_path() / ("tarvik_annotate_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    LoadTablebases(searchControl.tablebases, "");
-    if (searchControl.table.count == 0) Resize(searchControl.table, 16);
+    LoadTablebases(session.control.tablebases, "");
+    if (session.control.table.count == 0) Resize(session.control.table, 16);
   }
   void TearDown() override {
-    LoadTablebases(searchControl.tablebases, "");
+    LoadTablebases(session.control.tablebases, "");
     fs::remove_all(dir);
   }
 
@@ -96,7 +96,7 @@ class AnnotateTest : public ShellTest {
     std::string why;
     EXPECT_TRUE(ReadAnnotateWords(SplitWords(line.c_str()), job, why)) << why;
     std::string said;
-    ::Annotate(searchControl, job, [&](const std::string& text, bool final) {
+    ::Annotate(session.control, job, [&](const std::string& text, bool final) {
       if (final) said += text + "\n";
     });
     return said;
@@ -216,7 +216,7 @@ TEST_F(AnnotateTest, TablebasesGiveTheirResult) {
   Annotate(ENDING, "depth 10");
   EXPECT_NE(Evals(Read("out.pgn")), (std::vector<std::string>{"0.00", "0.00"})) << "drawn only by the tables";
   testing::internal::CaptureStdout();
-  LoadTablebases(searchControl.tablebases, "../syzygy");
+  LoadTablebases(session.control.tablebases, "../syzygy");
   testing::internal::GetCapturedStdout();
   Annotate(ENDING, "depth 10");
   EXPECT_EQ(Evals(Read("out.pgn")), (std::vector<std::string>{"0.00", "0.00"})) << Read("out.pgn");
@@ -249,7 +249,7 @@ TEST_F(AnnotateTest, AnOutputThatCannotBeWrittenIsNamedBeforeAnyAnalysis) {
     AnnotateJob job;
     std::string why, said;
     ASSERT_TRUE(ReadAnnotateWords(SplitWords(("annotate " + Path("in.pgn") + " " + c.output).c_str()), job, why));
-    ::Annotate(searchControl, job, [&](const std::string& text, bool) { said += text + "\n"; });
+    ::Annotate(session.control, job, [&](const std::string& text, bool) { said += text + "\n"; });
     std::string expected = c.output == Path("in.pgn") ? "annotate: " + c.output + c.why + "\n"
                                                       : "annotate: can't write " + c.output + c.why + "\n";
     EXPECT_EQ(said, expected);

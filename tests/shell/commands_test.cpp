@@ -31,11 +31,11 @@ TEST_F(CommandsTest, OutputOfLines) {
       {MODE_CONSOLE, {"fen"}, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"},
   };
   for (const Case& c : cases) {
-    protocolMode = c.mode;
+    session.protocol = c.mode;
     EXPECT_EQ(Run(c.lines), c.expected) << *c.lines.begin();
   }
   // The feature reply: the engine's features, a line per option, done=1 last.
-  protocolMode = MODE_XBOARD;
+  session.protocol = MODE_XBOARD;
   std::string features = Run({"protover 2"});
   EXPECT_EQ(
       features.rfind("\nfeature myname=\"Tarvik 9.0 XT\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 "
@@ -87,10 +87,10 @@ TEST_F(CommandsTest, TimeCommandsSetLimits) {
     const char* first = *c.lines.begin();
     EXPECT_EQ(Budget().restMs, c.restMs) << first;
     EXPECT_EQ(Budget().depthLimit, c.depthLimit) << first;
-    EXPECT_EQ(searchLimits.nodeLimit, c.nodeLimit) << first;
+    EXPECT_EQ(session.limits.nodeLimit, c.nodeLimit) << first;
     EXPECT_EQ(Budget().hardMs, c.hardMs) << first;
     EXPECT_EQ(Budget().softMs, c.softMs) << first;
-    EXPECT_EQ(searchLimits.incrementMs, c.incrementMs) << first;
+    EXPECT_EQ(session.limits.incrementMs, c.incrementMs) << first;
   }
   Run({"time 999999999"});  // ten times the value would overflow 32 bits
   EXPECT_EQ(Budget().restMs, INT32_MAX);
@@ -123,19 +123,19 @@ TEST_F(CommandsTest, PositionCommands) {
   };
   for (const Case& c : cases) {
     SetUp();
-    protocolMode = MODE_XBOARD;
+    session.protocol = MODE_XBOARD;
     const char* first = *c.lines.begin();
     EXPECT_EQ(Run(c.lines), c.output) << first;
     EXPECT_EQ(GameFen(), c.fen) << first;
-    EXPECT_EQ(forceMode, c.force) << first;
+    EXPECT_EQ(session.forceMode, c.force) << first;
   }
 }
 
 // A move that leaves the own king in check is refused: no reply, nothing changes, and the front end
 // hears that the move was not made.
 TEST_F(CommandsTest, RefusedMoveStartsNoSearch) {
-  SetFEN(gameBoard, "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
-  protocolMode = MODE_XBOARD;
+  SetFEN(session.game, "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
+  session.protocol = MODE_XBOARD;
   EXPECT_EQ(Run({"e2d3", "Bd3"}), "Illegal move: e2d3\nIllegal move: Bd3\n");
   EXPECT_EQ(GameFen(), "4k3/4r3/8/8/8/8/4B3/4K3 w - -");
 }
@@ -156,7 +156,7 @@ TEST_F(CommandsTest, LinesWithControlBytesAreUnknownCommands) {
   };
   for (const Case& c : cases) {
     for (ProtocolMode mode : {MODE_CONSOLE, MODE_XBOARD, MODE_UCI}) {
-      protocolMode = mode;
+      session.protocol = mode;
       EXPECT_EQ(Run({c.line}), mode == MODE_CONSOLE ? c.console : "") << c.line;
       EXPECT_EQ(GameFen(), START) << c.line;
     }
@@ -167,12 +167,12 @@ TEST_F(CommandsTest, LinesWithControlBytesAreUnknownCommands) {
 TEST_F(CommandsTest, QuitEndsTheLoop) {
   for (const char* quit : {"q", "quit now"}) {
     SetUp();
-    pendingCommands = {quit, "ping 7"};
+    session.pending = {quit, "ping 7"};
     testing::internal::CaptureStdout();
-    CommandLoop();
+    CommandLoop(session);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n") << quit;
-    EXPECT_TRUE(quitRequested) << quit;
-    EXPECT_EQ(pendingCommands.size(), 1u) << quit;
+    EXPECT_TRUE(session.quit) << quit;
+    EXPECT_EQ(session.pending.size(), 1u) << quit;
   }
 }
 
@@ -183,9 +183,9 @@ TEST_F(CommandsTest, EndOfInputEndsLoopWithStatusZero) {
       {
         FILE* empty = std::fopen("/dev/null", "r");
         dup2(fileno(empty), 0);
-        pendingCommands.push_back(std::string(10000, 'x'));
-        pendingCommands.push_back("ping " + std::string(5000, '1'));
-        CommandLoop();
+        session.pending.push_back(std::string(10000, 'x'));
+        session.pending.push_back("ping " + std::string(5000, '1'));
+        CommandLoop(session);
         std::exit(0);  // as main returns once the loop has
       },
       testing::ExitedWithCode(0), "");

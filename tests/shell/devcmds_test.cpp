@@ -42,14 +42,14 @@ class DevCommandsTest : public ShellTest {
   // A game position with a move on its undo stack, so that restoring it is visible.
   void SetUp() override {
     ShellTest::SetUp();
-    ASSERT_TRUE(MakeMove(gameBoard, MoveFromText("e2e4", gameBoard)));
+    ASSERT_TRUE(MakeMove(session.game, MoveFromText("e2e4", session.game)));
   }
 
   // The handler itself, so that lines the table would not give it show how it reads the depth.
-  static std::string PerftFrom(const char* fen, const char* line) {
-    SetFEN(gameBoard, fen);
+  std::string PerftFrom(const char* fen, const char* line) {
+    SetFEN(session.game, fen);
     testing::internal::CaptureStdout();
-    PerftCommand(line, gameBoard);
+    PerftCommand(session, line);
     return testing::internal::GetCapturedStdout();
   }
 };
@@ -88,9 +88,9 @@ TEST_F(DevCommandsTest, PerftWithoutMovesGivesAZeroTotal) {
 }
 
 TEST_F(DevCommandsTest, PerftThroughTheTableLeavesTheGameAlone) {
-  const std::string before = PositionText(gameBoard);
+  const std::string before = PositionText(session.game);
   EXPECT_NE(Run({"per 2"}).find("\n Nodes: 600\n"), std::string::npos);
-  EXPECT_EQ(PositionText(gameBoard), before);
+  EXPECT_EQ(PositionText(session.game), before);
 }
 
 // Runs perft 2 from the start with input waiting on standard input; the log copy goes to stderr,
@@ -103,7 +103,7 @@ TEST_F(DevCommandsTest, PerftThroughTheTableLeavesTheGameAlone) {
   logFile = stderr;
   Board game;
   SetInitial(game);
-  Perft(game, 2);
+  Perft(TestSession(), game, 2);
   std::exit(0);
 }
 
@@ -116,17 +116,17 @@ TEST(PerftDeathTest, ExitLineStopsTheCount) {
 }
 
 TEST_F(DevCommandsTest, ListPrintsTheRawGeneratorOutput) {
-  SetInitial(gameBoard);
+  SetInitial(session.game);
   EXPECT_EQ(Run({"lis"}),
             "h2h3 h2h4 g2g3 g2g4 f2f3 f2f4 e2e3 e2e4 d2d3 d2d4 c2c3 c2c4 b2b3 b2b4 a2a3 a2a4 "
             "g1h3 g1f3 b1c3 b1a3  -- total 20 moves\n");
-  SetFEN(gameBoard, "4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1");  // in check: moves that ignore it are listed too
+  SetFEN(session.game, "4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1");  // in check: moves that ignore it are listed too
   EXPECT_EQ(Run({"list"}),
             "a1d1 a1c1 a1b1 a1a2 a1a3 a1a4 a1a5 a1a6 a1a7 a1a8 e1f1 e1d1 e1f2 e1e2 e1d2  -- total 15 moves\n");
 }
 
 TEST_F(DevCommandsTest, BoardPrintsTheDiagramAndTheMovesPlayed) {
-  ASSERT_TRUE(MakeMove(gameBoard, MoveFromText("e7e5", gameBoard)));
+  ASSERT_TRUE(MakeMove(session.game, MoveFromText("e7e5", session.game)));
   EXPECT_EQ(Run({"board"}),
             "\n r n b q k b n r\n p p p p - p p p\n - - - - - - - -\n - - - - p - - -\n"
             " - - - - P - - -\n - - - - - - - -\n P P P P - P P P\n R N B Q K B N R\n"
@@ -134,15 +134,15 @@ TEST_F(DevCommandsTest, BoardPrintsTheDiagramAndTheMovesPlayed) {
   // Positions no game reaches print as any other: eight lines of eight squares.
   for (const char* fen : {"8/8/8/8/8/8/8/8 w KQkq - 0 1", "QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ w - - 0 1",
                           "PPPPPPPP/8/8/8/8/8/8/pppppppp b - - 0 1"}) {
-    SetFEN(gameBoard, fen);
+    SetFEN(session.game, fen);
     EXPECT_EQ(Run({"b"}).size(), 1u + 8 * 17 + 1) << fen;
   }
 }
 
 TEST_F(DevCommandsTest, EvalPrintsTheScoreForTheSideToMove) {
-  SetInitial(gameBoard);
+  SetInitial(session.game);
   EXPECT_EQ(Run({"eval"}), "eval = 0\n");
-  SetFEN(gameBoard, "4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
+  SetFEN(session.game, "4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
   EXPECT_EQ(Run({"e"}), "eval = -647\n");
 }
 
@@ -156,14 +156,14 @@ TEST_F(DevCommandsTest, MirrorTestOfASymmetricFilePassesSilentlyAndRestoresTheGa
                             : "line " + std::to_string(number) + ": not a playable position, skipped: " + line + "\n";
   expected += "\n";
 
-  const std::string before = PositionText(gameBoard);
+  const std::string before = PositionText(session.game);
   EXPECT_EQ(Run({("mt " + MIRROR_FILE).c_str()}), expected);
-  EXPECT_EQ(PositionText(gameBoard), before);
+  EXPECT_EQ(PositionText(session.game), before);
   // the move history came back with it
-  UnmakeMove(gameBoard);
+  UnmakeMove(session.game);
   Board initial;
   SetInitial(initial);
-  EXPECT_EQ(PositionText(gameBoard), PositionText(initial));
+  EXPECT_EQ(PositionText(session.game), PositionText(initial));
 }
 
 // A board no game reaches (here without a White king, which the evaluation does not score
@@ -174,14 +174,14 @@ TEST_F(DevCommandsTest, MirrorTestSkipsWhatIsNoPlayablePosition) {
                                          "4k3/3r4/8/8/8/8/8/8 w - - 0 1\n"
                                          "hello world\n"
                                          "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n");
-  const std::string before = PositionText(gameBoard);
+  const std::string before = PositionText(session.game);
   EXPECT_EQ(Run({("mt " + path).c_str()}),
             "4k3/8/8/8/8/8/8/R3K3 w - - 0 1\n"
             "line 2: not a playable position, skipped: 4k3/3r4/8/8/8/8/8/8 w - - 0 1\n"
             "line 3: not a playable position, skipped: hello world\n"
             "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"
             "\n");
-  EXPECT_EQ(PositionText(gameBoard), before);
+  EXPECT_EQ(PositionText(session.game), before);
   std::remove(path.c_str());
 }
 
@@ -213,13 +213,13 @@ TEST_F(DevCommandsTest, MirrorTestLongLines) {
 }
 
 TEST_F(DevCommandsTest, MirrorTestWithoutAReadableFile) {
-  const std::string before = PositionText(gameBoard);
+  const std::string before = PositionText(session.game);
   EXPECT_EQ(Run({"mt"}), "");
   EXPECT_EQ(Run({"mt   "}), "");
   EXPECT_EQ(Run({"mt /nonexistent/positions.fen"}), "Can't open file: /nonexistent/positions.fen\n");
   // runs of spaces separate words; the third word is ignored
   EXPECT_EQ(Run({"mt   /nonexistent/a.fen  more"}), "Can't open file: /nonexistent/a.fen\n");
-  EXPECT_EQ(PositionText(gameBoard), before);
+  EXPECT_EQ(PositionText(session.game), before);
 }
 
 }  // namespace

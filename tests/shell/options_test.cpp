@@ -6,6 +6,7 @@
 
 #include "search/transtable.h"
 #include "shell/options.h"
+#include "shell/poll.h"
 #include "shell/settings.h"
 #include "shell_fixture.h"
 
@@ -19,23 +20,22 @@ class OptionsTest : public ShellTest {
   }
 
   // What start-up puts in force without a settings file.
-  static void Defaults() {
-    LoadSettings("no/such/Tarvik.ini");
+  void Defaults() {
     testing::internal::CaptureStdout();
-    ApplySettings();
+    ApplySettings(session, LoadSettings("no/such/Tarvik.ini"));
     testing::internal::GetCapturedStdout();
   }
 
   // Start-up with this Tarvik.ini; what it says.
-  static std::string StartWith(const std::string& text) {
+  std::string StartWith(const std::string& text) {
     std::string name = "options_test_" + std::to_string(getpid()) + ".ini";
     FILE* file = std::fopen(name.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
-    LoadSettings(name.c_str());
+    Settings settings = LoadSettings(name.c_str());
     std::remove(name.c_str());
     testing::internal::CaptureStdout();
-    ApplySettings();
+    ApplySettings(session, settings);
     std::string said = testing::internal::GetCapturedStdout();
     // The messages name the file as it was opened; the tests read them as Tarvik.ini.
     for (size_t at; (at = said.find(name)) != std::string::npos;) said.replace(at, name.size(), "Tarvik.ini");
@@ -103,7 +103,7 @@ TEST_F(OptionsTest, TableRows) {
     EXPECT_NE(row.apply, nullptr) << row.name;
     if (row.type != OPTION_BUTTON) {
       ASSERT_NE(row.current, nullptr) << row.name;
-      OptionValue now = row.current();
+      OptionValue now = row.current(session);
       EXPECT_EQ(now.number, row.defaultValue.number) << row.name << ": the default is in force";
       EXPECT_EQ(now.text, row.defaultValue.text) << row.name;
     }
@@ -118,27 +118,27 @@ TEST_F(OptionsTest, TableRows) {
 
 // setoption during a search: a live row at once, the others once the search has ended, in order.
 TEST_F(OptionsTest, RunningSearchTakesOnlyLiveRows) {
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   const char* lines[] = {"setoption name multipv value 3",
                          "setoption name Hash value 2",
                          "setoption name Clear Hash",
                          "option MultiPV=2",
                          "memory 4",
                          "cores 2"};
-  for (const char* line : lines) EXPECT_TRUE(OptionCommandDuringSearch(line)) << line;
-  EXPECT_FALSE(OptionCommandDuringSearch("options"));
-  EXPECT_FALSE(OptionCommandDuringSearch("stop"));
-  EXPECT_EQ(searchControl.options.multiPV, 3);
-  EXPECT_EQ(searchControl.table.count, 1398101);
-  EXPECT_EQ(std::vector<std::string>(pendingCommands.begin(), pendingCommands.end()),
+  for (const char* line : lines) EXPECT_TRUE(OptionCommandDuringSearch(session, line)) << line;
+  EXPECT_FALSE(OptionCommandDuringSearch(session, "options"));
+  EXPECT_FALSE(OptionCommandDuringSearch(session, "stop"));
+  EXPECT_EQ(session.control.options.multiPV, 3);
+  EXPECT_EQ(session.control.table.count, 1398101);
+  EXPECT_EQ(std::vector<std::string>(session.pending.begin(), session.pending.end()),
             std::vector<std::string>(lines + 1, lines + 6));
   EXPECT_EQ(Run({"setoption name Hash value 2"}), "");
-  EXPECT_EQ(searchControl.table.count, 87381);
+  EXPECT_EQ(session.control.table.count, 87381);
 }
 
 // The book is used unless OwnBook is off or the front end analyses; Clear Hash empties the table.
 TEST_F(OptionsTest, BookUseAndClearHash) {
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   struct Case {
     std::initializer_list<const char*> lines;
     bool useBook;
@@ -153,20 +153,20 @@ TEST_F(OptionsTest, BookUseAndClearHash) {
   for (const Case& c : cases) {
     Defaults();
     EXPECT_EQ(Run(c.lines), "");
-    EXPECT_EQ(searchControl.options.useBook, c.useBook) << *c.lines.begin();
+    EXPECT_EQ(session.control.options.useBook, c.useBook) << *c.lines.begin();
   }
-  Store(searchControl.table, 12345, 7, 3, 50, BOUND_EXACT, 0);
-  MainThread(searchControl).heuristics.histTried[2][10] = 9;
+  Store(session.control.table, 12345, 7, 3, 50, BOUND_EXACT, 0);
+  MainThread(session.control).heuristics.histTried[2][10] = 9;
   HashEntry entry;
-  ASSERT_TRUE(Probe(searchControl.table, 12345, entry));
+  ASSERT_TRUE(Probe(session.control.table, 12345, entry));
   EXPECT_EQ(Run({"setoption name clear hash"}), "");
-  EXPECT_FALSE(Probe(searchControl.table, 12345, entry));
-  EXPECT_EQ(MainThread(searchControl).heuristics.histTried[2][10], 0);
+  EXPECT_FALSE(Probe(session.control.table, 12345, entry));
+  EXPECT_EQ(MainThread(session.control).heuristics.histTried[2][10], 0);
 }
 
 // xboard's option commands set the same rows, values after "=", buttons by name alone.
 TEST_F(OptionsTest, XboardOptionCommands) {
-  protocolMode = MODE_XBOARD;
+  session.protocol = MODE_XBOARD;
   struct Case {
     const char* line;
     const char* output;
@@ -185,21 +185,21 @@ TEST_F(OptionsTest, XboardOptionCommands) {
       {"egtpath gaviota /tmp", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Run({c.line}), c.output) << c.line;
-  EXPECT_EQ(searchControl.options.moveOverheadMs, 80);
-  EXPECT_EQ(searchControl.options.multiPV, 4);
-  EXPECT_FALSE(searchControl.options.useBook);
-  EXPECT_EQ(searchControl.table.count, 87381);
+  EXPECT_EQ(session.control.options.moveOverheadMs, 80);
+  EXPECT_EQ(session.control.options.multiPV, 4);
+  EXPECT_FALSE(session.control.options.useBook);
+  EXPECT_EQ(session.control.table.count, 87381);
 }
 
 // Start-up: the first line of a key counts; an unknown key or a bad value is named in one line and
 // the default stays; a file of junk is not repeated line by line.
 TEST_F(OptionsTest, SettingsAtStartUp) {
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   EXPECT_EQ(StartWith("HashMB 2\nHashMB 4\nMoveOverhead 70\nOwnBook false\nUCI_LimitStrength true\nWriteLog 0\n"), "");
-  EXPECT_EQ(searchControl.table.count, 87381);
-  EXPECT_EQ(searchControl.options.moveOverheadMs, 70);
-  EXPECT_FALSE(searchControl.options.useBook);
-  EXPECT_TRUE(searchControl.options.strengthLimited);
+  EXPECT_EQ(session.control.table.count, 87381);
+  EXPECT_EQ(session.control.options.moveOverheadMs, 70);
+  EXPECT_FALSE(session.control.options.useBook);
+  EXPECT_TRUE(session.control.options.strengthLimited);
 
   EXPECT_EQ(StartWith("HashMB 99999999\nhashmb 4\nUCI_Elo -99999\nLimitKNPS 0\nMultiPV 3\nMoveOverhead\n"),
             "info string Tarvik.ini line 6: MoveOverhead has no value\n"
@@ -208,10 +208,10 @@ TEST_F(OptionsTest, SettingsAtStartUp) {
             "info string Tarvik.ini line 3: UCI_Elo -99999 is not a whole number from 1200 to 2500; 2500 is used\n"
             "info string Tarvik.ini line 4: LimitKNPS 0 is not a whole number from 1 to 9999; 9999 is used\n"
             "info string Tarvik.ini line 5: unknown key MultiPV\n");
-  EXPECT_EQ(searchControl.table.count, 1398101);
-  EXPECT_EQ(searchControl.options.npsLimit, 2000000);
-  EXPECT_FALSE(searchControl.options.strengthLimited);
-  EXPECT_EQ(searchControl.options.moveOverheadMs, MOVE_OVERHEAD_MS);
+  EXPECT_EQ(session.control.table.count, 1398101);
+  EXPECT_EQ(session.control.options.npsLimit, 2000000);
+  EXPECT_FALSE(session.control.options.strengthLimited);
+  EXPECT_EQ(session.control.options.moveOverheadMs, MOVE_OVERHEAD_MS);
 
   std::string junk;
   for (int i = 0; i < 30; i++) junk += "Junk" + std::to_string(i) + " 1\n";

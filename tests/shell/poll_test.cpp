@@ -33,10 +33,10 @@ class PollTest : public ShellTest {
 
   // One poll of a search that already has a move to play.
   std::string Poll(SearchMode mode) {
-    searchControl.searchMode = mode;
-    MainThread(searchControl).bestLine = {1};
+    session.control.searchMode = mode;
+    MainThread(session.control).bestLine = {1};
     testing::internal::CaptureStdout();
-    PollInput(MainThread(searchControl));
+    PollInput(session, MainThread(session.control));
     return testing::internal::GetCapturedStdout();
   }
 };
@@ -99,17 +99,17 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
       {SEARCH_ANALYZE, "e2e4\x1a", false, {}, ""},
   };
   for (const Case& c : cases) {
-    searchControl.stop = false;
-    searchControl.moveWithdrawn = false;
-    pendingCommands.clear();
+    session.control.stop = false;
+    session.control.moveWithdrawn = false;
+    session.pending.clear();
     Send(c.line);
     std::string output = Poll(c.mode);
-    EXPECT_EQ(StopRequested(searchControl), c.stop) << c.mode << " " << c.line;
+    EXPECT_EQ(StopRequested(session.control), c.stop) << c.mode << " " << c.line;
     // An annotation's stop ends it, not just the position: the search's result is withdrawn.
     if (c.mode == SEARCH_ANNOTATE) {
-      EXPECT_EQ(searchControl.moveWithdrawn, c.stop) << c.line;
+      EXPECT_EQ(session.control.moveWithdrawn, c.stop) << c.line;
     }
-    EXPECT_EQ(Queue(pendingCommands.begin(), pendingCommands.end()), c.queued) << c.mode << " " << c.line;
+    EXPECT_EQ(Queue(session.pending.begin(), session.pending.end()), c.queued) << c.mode << " " << c.line;
     if (c.output)
       EXPECT_EQ(output, c.output) << c.mode << " " << c.line;
     else
@@ -129,12 +129,12 @@ TEST_F(PollTest, OnlyMultiPvChangesDuringSearch) {
       {SEARCH_EPDTEST, "setoption name MultiPV value 4", 1},
   };
   for (const Case& c : cases) {
-    searchControl.options.multiPV = 1;
-    searchControl.stop = false;
+    session.control.options.multiPV = 1;
+    session.control.stop = false;
     Send(c.line);
     EXPECT_EQ(Poll(c.mode), "") << c.line;
-    EXPECT_EQ(searchControl.options.multiPV, c.multiPV) << c.line;
-    EXPECT_FALSE(StopRequested(searchControl)) << c.line;
+    EXPECT_EQ(session.control.options.multiPV, c.multiPV) << c.line;
+    EXPECT_FALSE(StopRequested(session.control)) << c.line;
   }
 }
 
@@ -151,12 +151,12 @@ TEST_F(PollTest, FrontEndCommandsWithdrawTheMove) {
       {MODE_XBOARD, "ping 2", false},
   };
   for (const Case& c : cases) {
-    protocolMode = c.mode;
-    searchControl.moveWithdrawn = false;
-    searchControl.stop = false;
+    session.protocol = c.mode;
+    session.control.moveWithdrawn = false;
+    session.control.stop = false;
     Send(c.line);
     Poll(SEARCH_THINK);
-    EXPECT_EQ(searchControl.moveWithdrawn, c.withdrawn) << c.mode << " " << c.line;
+    EXPECT_EQ(session.control.moveWithdrawn, c.withdrawn) << c.mode << " " << c.line;
   }
 }
 
@@ -165,13 +165,13 @@ TEST_F(PollTest, FrontEndCommandsWithdrawTheMove) {
 // is often followed at once by its next commands.
 TEST_F(PollTest, InputIsReadBeforeAMoveAndWaitsAfterAStop) {
   Send("exit");
-  searchControl.searchMode = SEARCH_ANALYZE;
-  MainThread(searchControl).bestLine.clear();
-  PollInput(MainThread(searchControl));
-  EXPECT_TRUE(StopRequested(searchControl));
+  session.control.searchMode = SEARCH_ANALYZE;
+  MainThread(session.control).bestLine.clear();
+  PollInput(session, MainThread(session.control));
+  EXPECT_TRUE(StopRequested(session.control));
   Send("e2e4");
-  PollInput(MainThread(searchControl));
-  EXPECT_TRUE(pendingCommands.empty());
+  PollInput(session, MainThread(session.control));
+  EXPECT_TRUE(session.pending.empty());
   EXPECT_TRUE(InputAvailable());
 }
 
@@ -179,13 +179,13 @@ TEST_F(PollTest, InputIsReadBeforeAMoveAndWaitsAfterAStop) {
 // reads no more.
 TEST_F(PollTest, QuitStopsTheSearchInEveryMode) {
   for (SearchMode mode : {SEARCH_THINK, SEARCH_ANALYZE, SEARCH_EPDTEST}) {
-    quitRequested = false;
-    searchControl.stop = false;
+    session.quit = false;
+    session.control.stop = false;
     Send("q");
     EXPECT_EQ(Poll(mode), "") << mode;
-    EXPECT_TRUE(quitRequested) << mode;
-    EXPECT_TRUE(StopRequested(searchControl)) << mode;
-    EXPECT_TRUE(pendingCommands.empty()) << mode;
+    EXPECT_TRUE(session.quit) << mode;
+    EXPECT_TRUE(StopRequested(session.control)) << mode;
+    EXPECT_TRUE(session.pending.empty()) << mode;
   }
 }
 
@@ -203,32 +203,32 @@ TEST_F(PollTest, EndOfInputStopsTheSearch) {
       {SEARCH_EPDTEST, 0, false, true}, {SEARCH_THINK, 5, false, false}, {SEARCH_EPDTEST, 5, false, false},
   };
   for (const Case& c : cases) {
-    ClearLimits(searchControl.limits);
-    searchControl.limits.depthLimit = c.depthLimit;
-    searchControl.limits.infinite = c.infinite;
-    searchControl.stop = false;
+    ClearLimits(session.control.limits);
+    session.control.limits.depthLimit = c.depthLimit;
+    session.control.limits.infinite = c.infinite;
+    session.control.stop = false;
     Poll(c.mode);
-    EXPECT_EQ(StopRequested(searchControl), c.stops) << c.mode << " depth " << c.depthLimit;
-    EXPECT_TRUE(pendingCommands.empty());
+    EXPECT_EQ(StopRequested(session.control), c.stops) << c.mode << " depth " << c.depthLimit;
+    EXPECT_TRUE(session.pending.empty());
   }
 }
 
 // Inside a running search the same: the move found so far is announced and played, an analysis ends.
 TEST_F(PollTest, EndOfInputEndsARunningSearch) {
   close(writeEnd);
-  auto search = [](bool analyse) {
+  auto search = [this](bool analyse) {
     dup2(open("/dev/null", O_WRONLY), 1);
     InitEvaluation();
-    Resize(searchControl.table, 1);
-    ClearLimits(searchLimits);
+    Resize(session.control.table, 1);
+    ClearLimits(session.limits);
     Board game;
     SetInitial(game);
     if (analyse) {
-      Analyze(searchControl, game, searchLimits);
-      std::exit(MainThread(searchControl).iterDepth < MAX_PLY ? 0 : 1);
+      Analyze(session.control, game, session.limits);
+      std::exit(MainThread(session.control).iterDepth < MAX_PLY ? 0 : 1);
     }
-    protocolMode = MODE_UCI;
-    Answer(Think(searchControl, game, searchLimits), game, false);
+    session.protocol = MODE_UCI;
+    Answer(session, Think(session.control, game, session.limits), game, false);
     std::exit(game.undo.size() == 1 ? 0 : 1);
   };
   EXPECT_EXIT(search(false), testing::ExitedWithCode(0), "");

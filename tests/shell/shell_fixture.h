@@ -12,47 +12,55 @@
 #include "search/thread.h"
 #include "shell/commands.h"
 #include "shell/poll.h"
-#include "shell/protocol.h"
+#include "shell/session.h"
 #include "shell/uci.h"
 
 // FEN writes the four position fields only.
 inline constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
+// One session for the whole test process, as the program has one; ShellTest resets what a test sets.
+inline Session& TestSession() {
+  static Session session;
+  return session;
+}
+
 class ShellTest : public testing::Test {
  protected:
+  Session& session = TestSession();
+
   static void SetUpTestSuite() {
     InitBitboards();
     InitHashKeys();
   }
 
   void SetUp() override {
-    protocolMode = MODE_CONSOLE;
-    SetInitial(gameBoard);
-    pendingCommands.clear();
-    forceMode = false;
-    quitRequested = false;
-    searchControl.inputHook = PollInput;  // as at start-up
-    MainThread(searchControl).bestLine.clear();
-    searchControl.options.multiPV = 1;
-    searchControl.options.threads = 1;
-    searchLimits = SearchLimits{};
-    BeginSearch(searchControl, SEARCH_IDLE, gameBoard, searchLimits);
-    searchControl.options.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
+    session.protocol = MODE_CONSOLE;
+    SetInitial(session.game);
+    session.pending.clear();
+    session.forceMode = false;
+    session.quit = false;
+    session.control.inputHook = [this](SearchThread& main) { PollInput(session, main); };  // as at start-up
+    MainThread(session.control).bestLine.clear();
+    session.control.options.multiPV = 1;
+    session.control.options.threads = 1;
+    session.limits = SearchLimits{};
+    BeginSearch(session.control, SEARCH_IDLE, session.game, session.limits);
+    session.control.options.moveOverheadMs = 0;  // the clock rule alone; the tests of the reserve set their own
   }
 
   // The time a search under the shell's limits would get.
-  static TimeBudget Budget() { return BudgetFor(searchLimits, searchControl.options.moveOverheadMs); }
-  static void Go(const char* line) { searchLimits = ReadGoParameters(line, gameBoard, searchLimits); }
+  TimeBudget Budget() const { return BudgetFor(session.limits, session.control.options.moveOverheadMs); }
+  void Go(const char* line) { session.limits = ReadGoParameters(line, session.game, session.limits); }
 
   // Runs the lines through the command loop's handler and returns everything printed.
-  static std::string Run(std::initializer_list<const char*> lines) {
+  std::string Run(std::initializer_list<const char*> lines) {
     testing::internal::CaptureStdout();
-    for (const char* line : lines) HandleCommandLine(line);
+    for (const char* line : lines) HandleCommandLine(session, line);
     return testing::internal::GetCapturedStdout();
   }
 
-  static std::string GameFen() {
+  std::string GameFen() const {
     char text[128];
-    return FEN(gameBoard, text);
+    return FEN(session.game, text);
   }
 };

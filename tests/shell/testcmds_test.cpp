@@ -48,8 +48,8 @@ TEST_F(LoadTest, LineNumberRules) {
 
 TEST(EpdTestCommand, UsageAndMissingFile) {
   testing::internal::CaptureStdout();
-  EpdTestCommand("epdtest");
-  EpdTestCommand("epdtest /nonexistent/suite.epd 1");
+  EpdTestCommand(TestSession(), "epdtest");
+  EpdTestCommand(TestSession(), "epdtest /nonexistent/suite.epd 1");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "usage: epdtest <file.epd> <seconds>\nUnable to open file: /nonexistent/suite.epd\n");
 }

@@ -23,8 +23,7 @@ std::string FenAfter(const char* fen, std::vector<const char*> moves) {
 }  // namespace
 
 TEST_F(UciTest, IdentificationListsTheOptionsAndSwitchesMode) {
-  LoadSettings("no/such/Tarvik.ini");
-  ApplySettings();  // what start-up puts in force without a settings file
+  ApplySettings(session, LoadSettings("no/such/Tarvik.ini"));  // what start-up puts in force without a settings file
   EXPECT_EQ(Run({"uci"}),
             "id name Tarvik 9.0 XT\n"
             "id author Orvanel\n"
@@ -45,7 +44,7 @@ TEST_F(UciTest, IdentificationListsTheOptionsAndSwitchesMode) {
             "option name Syzygy50MoveRule type check default true\n"
             "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
             "uciok\n");
-  EXPECT_EQ(protocolMode, MODE_UCI);
+  EXPECT_EQ(session.protocol, MODE_UCI);
   EXPECT_EQ(Run({"isready"}), "readyok\n");
 }
 
@@ -91,19 +90,19 @@ TEST_F(UciTest, SetOptionWordRules) {
   };
   for (const Case& c : cases) {
     SetUp();
-    protocolMode = MODE_UCI;
-    searchControl.options.strengthLimited = false;
-    searchControl.options.npsLimit = 7;
+    session.protocol = MODE_UCI;
+    session.control.options.strengthLimited = false;
+    session.control.options.npsLimit = 7;
     EXPECT_EQ(Run({c.line}), c.output) << c.line;
-    EXPECT_EQ(searchControl.options.multiPV, c.multiPV) << c.line;
-    EXPECT_EQ(searchControl.options.strengthLimited, c.strengthLimited) << c.line;
-    EXPECT_EQ(searchControl.options.npsLimit, c.npsLimit) << c.line;
+    EXPECT_EQ(session.control.options.multiPV, c.multiPV) << c.line;
+    EXPECT_EQ(session.control.options.strengthLimited, c.strengthLimited) << c.line;
+    EXPECT_EQ(session.control.options.npsLimit, c.npsLimit) << c.line;
     Run({"setoption name UCI_Elo value 2500"});
   }
   for (const char* off : {"false", "0", "False"}) {
-    searchControl.options.strengthLimited = true;
+    session.control.options.strengthLimited = true;
     Run({(std::string("setoption name UCI_LimitStrength value ") + off).c_str()});
-    EXPECT_FALSE(searchControl.options.strengthLimited) << off;
+    EXPECT_FALSE(session.control.options.strengthLimited) << off;
   }
 }
 
@@ -125,22 +124,22 @@ TEST_F(UciTest, MoveOverheadOption) {
       {"setoption name Move Overheads value 80", 7, "info string No such option: Move Overheads\n"},
   };
   for (const Case& c : cases) {
-    protocolMode = MODE_UCI;
-    searchControl.options.moveOverheadMs = 7;
+    session.protocol = MODE_UCI;
+    session.control.options.moveOverheadMs = 7;
     EXPECT_EQ(Run({c.line}), c.output) << c.line;
-    EXPECT_EQ(searchControl.options.moveOverheadMs, c.overheadMs) << c.line;
+    EXPECT_EQ(session.control.options.moveOverheadMs, c.overheadMs) << c.line;
   }
-  searchControl.options.moveOverheadMs = MOVE_OVERHEAD_MS;
+  session.control.options.moveOverheadMs = MOVE_OVERHEAD_MS;
 }
 
 TEST_F(UciTest, HashResizesSilentlyInUciMode) {
-  protocolMode = MODE_UCI;
+  session.protocol = MODE_UCI;
   EXPECT_EQ(Run({"setoption name Hash value 1"}), "");
-  EXPECT_EQ(searchControl.table.count, 43690);
+  EXPECT_EQ(session.control.table.count, 43690);
   for (const char* bad : {"0", "-5", "1e308", "nan", "99999999", "1025", "junk"}) {
     EXPECT_EQ(Run({(std::string("setoption name Hash value ") + bad).c_str()}),
               std::string("info string Hash: ") + bad + " is not a whole number from 1 to 1024; Hash stays 1\n");
-    EXPECT_EQ(searchControl.table.count, 43690) << bad;
+    EXPECT_EQ(session.control.table.count, 43690) << bad;
   }
 }
 
@@ -167,13 +166,13 @@ TEST_F(UciTest, PositionWordRules) {
   };
   for (const Case& c : cases) {
     SetUp();
-    protocolMode = MODE_UCI;
+    session.protocol = MODE_UCI;
     EXPECT_EQ(Run({c.line}), c.output) << c.line;
     EXPECT_EQ(GameFen(), c.fen) << c.line;
   }
   SetUp();
   EXPECT_EQ(Run({"position startpos moves e2e4 e7e5 e1e3"}), "Illegal move, the position before it is kept: e1e3\n");
-  EXPECT_EQ(gameBoard.ply, 2);
+  EXPECT_EQ(session.game.ply, 2);
 }
 
 // Lines too short for their fixed-position argument, and other second words, leave the position alone.
@@ -189,8 +188,8 @@ TEST_F(UciTest, PositionWithoutUsableTextChangesNothing) {
   };
   for (auto [line, output] : cases) {
     SetUp();
-    protocolMode = MODE_UCI;
-    SetFEN(gameBoard, "8/8/8/8/8/8/8/K6k w - - 0 1");
+    session.protocol = MODE_UCI;
+    SetFEN(session.game, "8/8/8/8/8/8/8/K6k w - - 0 1");
     EXPECT_EQ(Run({line}), output) << line;
     EXPECT_EQ(GameFen(), "8/8/8/8/8/8/8/K6k w - -") << line;
   }
@@ -246,15 +245,15 @@ TEST_F(UciTest, GoParametersSetLimits) {
   };
   for (const Case& c : cases) {
     SetUp();
-    SetFEN(gameBoard, c.fen);
-    searchLimits.incrementMs = c.incrementBefore;
+    SetFEN(session.game, c.fen);
+    session.limits.incrementMs = c.incrementBefore;
     Go(c.line);
     EXPECT_EQ(Budget().restMs, c.restMs) << c.line;
     EXPECT_EQ(Budget().depthLimit, c.depthLimit) << c.line;
-    EXPECT_EQ(searchLimits.nodeLimit, c.nodeLimit) << c.line;
+    EXPECT_EQ(session.limits.nodeLimit, c.nodeLimit) << c.line;
     EXPECT_EQ(Budget().hardMs, c.hardMs) << c.line;
     EXPECT_EQ(Budget().softMs, c.softMs) << c.line;
-    EXPECT_EQ(searchLimits.incrementMs, c.incrementMs) << c.line;
+    EXPECT_EQ(session.limits.incrementMs, c.incrementMs) << c.line;
   }
 }
 
@@ -276,16 +275,16 @@ TEST_F(UciTest, GoWordsForTheSearchItself) {
   for (const Case& c : cases) {
     SetUp();
     Go(c.line);
-    EXPECT_EQ(searchLimits.infinite, c.infinite) << c.line;
-    EXPECT_EQ(searchLimits.mateMoves, c.mateMoves) << c.line;
+    EXPECT_EQ(session.limits.infinite, c.infinite) << c.line;
+    EXPECT_EQ(session.limits.mateMoves, c.mateMoves) << c.line;
     std::vector<Move> expected;
-    for (const char* text : c.searchMoves) expected.push_back(MoveFromText(text, gameBoard));
-    EXPECT_EQ(searchLimits.searchMoves, expected) << c.line;
+    for (const char* text : c.searchMoves) expected.push_back(MoveFromText(text, session.game));
+    EXPECT_EQ(session.limits.searchMoves, expected) << c.line;
   }
   // A time word replaces all of it.
   Go("go infinite mate 9 searchmoves a2a3");
   Go("go wtime 1000");
-  EXPECT_FALSE(searchLimits.infinite);
-  EXPECT_EQ(searchLimits.mateMoves, 0);
-  EXPECT_TRUE(searchLimits.searchMoves.empty());
+  EXPECT_FALSE(session.limits.infinite);
+  EXPECT_EQ(session.limits.mateMoves, 0);
+  EXPECT_TRUE(session.limits.searchMoves.empty());
 }
