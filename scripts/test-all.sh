@@ -8,13 +8,14 @@ install_missing() {
   local options=() missing=() p
   while [ "$1" != "--" ]; do options+=("$1"); shift; done
   shift
+  # A name installed for two architectures (libfathom-dev) is ambiguous to dpkg without its own one.
   for p in "$@"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    dpkg -s "$p" >/dev/null 2>&1 || dpkg -s "$p:$(dpkg --print-architecture)" >/dev/null 2>&1 || missing+=("$p")
   done
   [ ${#missing[@]} -gt 0 ] || return 0
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${options[@]}" "${missing[@]}" </dev/null
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${options[@]}" "${missing[@]}" </dev/null
 }
 
 # The 32-bit programs link the i386 tablebase library, and wine32 is i386 too.
