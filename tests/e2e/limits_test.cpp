@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "session.h"
 
 namespace {
@@ -103,14 +105,34 @@ TEST(Limits, EpdTestWithoutTimeIsOneIteration) {
   EXPECT_EQ(iterations, 1) << output;
 }
 
+namespace {
+
+// What a line and its answer take through the pipes (the median of a few isready round trips): the
+// engine rightly learns it as the front end's delay, 100 ms and more under wine on a busy machine.
+long long RoundTripMs(EngineProcess& engine) {
+  std::vector<long long> trips;
+  for (int i = 0; i < 5; i++) {
+    long long sent = NowMillis();
+    engine.Send("isready");
+    if (!engine.WaitFor("readyok\n", 10000)) return 0;
+    trips.push_back(NowMillis() - sent);
+  }
+  std::sort(trips.begin(), trips.end());
+  return trips[trips.size() / 2];
+}
+
+}  // namespace
+
 // The clock learns the front end's delay: a front end that charges 150 ms more than the engine took
 // for each move makes it keep ten moves of that back, so once its clock is below 1.2 s it answers at
-// once (one iteration); without the delay the same clock is still searched.
+// once (one iteration); without the delay the same clock is still searched. The clock charges what
+// the pipes take as the machine's, not the front end's.
 TEST(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
   for (int delayMs : {150, 0}) {
     EngineProcess engine;
     ASSERT_TRUE(StartPiped(engine));
     Exchange(engine, {"uci"});
+    long long roundTripMs = RoundTripMs(engine);
     long long clockMs = 2500;
     std::string output;
     for (int move = 0; move < 40 && clockMs > 0; move++) {
@@ -120,7 +142,7 @@ TEST(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
       output = SearchOutput(engine, go);
       ASSERT_NE(BestMove(output), "") << go;
       if (clockMs <= 1200) break;
-      clockMs -= NowMillis() - sent + delayMs;
+      clockMs -= std::max(NowMillis() - sent - roundTripMs, 0LL) + delayMs;
     }
     ASSERT_GT(clockMs, 0);
     if (delayMs > 0) {

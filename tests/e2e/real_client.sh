@@ -149,7 +149,7 @@ analysis() {
   check_pings "$log"
 }
 
-# pychess_game: a one-minute game in pychess, Tarvik (xboard protocol, its book beside it) against
+# pychess_game: a game of one minute and one second a move in pychess, Tarvik (xboard protocol, its book beside it) against
 # pychess's own engine. pychess is set up only through its own files (engines.json, config): the new
 # game dialog opens with Tarvik as White, and one key starts the game; pychess saves it when it quits.
 pychess_game() {
@@ -159,7 +159,7 @@ pychess_game() {
     skipped=$((skipped + 1))
     return
   fi
-  echo "== pychess: 1 game at 1 minute"
+  echo "== pychess: 1 game at 1 minute + 1 s"
   mkdir -p "$home/.config/pychess" "$dir"
   [ -f "$(dirname "$engine")/book.bin" ] && cp "$(dirname "$engine")/book.bin" "$dir/"
   local own python
@@ -180,7 +180,7 @@ whiteplayercombobox = 2
 blackplayercombobox = 1
 blitzradio = True
 ngblitz min = 1
-ngblitz gain = 0
+ngblitz gain = 1
 autosave = True
 saveowngames = False
 autosavepath = $work
@@ -189,12 +189,13 @@ usesounds = False
 analyzer_check = False
 inv_analyzer_check = False
 CONF
-  # Until pychess ends the game (at most 150 s), then quit.
+  # Until pychess ends the game (at most 270 s), then quit. The increment keeps pychess's own engine, in
+  # Python, on its clock on a busy machine however long the game.
   # Without /usr/games on its PATH pychess finds no other engine to list before Tarvik.
-  HOME=$home PATH=/usr/bin:/bin timeout 200 xvfb-run -a sh -c '/usr/games/pychess --no-version-check --log-debug &
+  HOME=$home PATH=/usr/bin:/bin timeout 320 xvfb-run -a sh -c '/usr/games/pychess --no-version-check --log-debug &
     pid=$!; sleep 10
     xdotool key ctrl+n; sleep 3; xdotool key Return
-    for i in $(seq 150); do sleep 1; grep -q "gamenanny.game_ended" "$HOME"/.local/share/pychess/*.log && break; done
+    for i in $(seq 270); do sleep 1; grep -q "gamenanny.game_ended" "$HOME"/.local/share/pychess/*.log && break; done
     sleep 1; xdotool key ctrl+q; sleep 3; kill $pid' >"$work/pychess.out" 2>&1
   local pgn="$work/pychess-game.pgn" log
   log=$(ls "$home"/.local/share/pychess/*.log 2>/dev/null | xargs -r grep -l 'DEBUG: level 0 1 0' | head -1)
