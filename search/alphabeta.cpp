@@ -68,6 +68,7 @@ int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isN
   if (tbLimit != 0 && b.fifty == 0 && depth >= c.options.tablebases.probeDepth &&
       TablebaseFits(c.tablebases, b, tbLimit)) {
     Wdl result = ProbeWdl(c.tablebases, b);
+    t.clockCountdown = 0;  // a probe may wait for the disk: the clock is read at the next node
     if (result != WDL_FAILED) {
       t.tbHits.store(t.tbHits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
       int score = TablebaseScore(result, c.options.tablebases.rule50, ply);

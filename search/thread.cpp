@@ -117,6 +117,7 @@ void ResetThread(SearchThread& t, const Board& board) {
   t.heuristics = Heuristics{};
   t.board = board;
   t.nodes = 0;
+  t.clockCountdown = 0;
   t.sharedNodes.store(0, std::memory_order_relaxed);
   t.tbHits.store(0, std::memory_order_relaxed);
   t.rootMove = 0;
@@ -198,14 +199,19 @@ void NodeChecks(SearchThread& t) {
     if (publish) HelperLimits(t);
     return;
   }
-  // The main thread's own budget; alone, it counts its nodes at every node, with helpers the total
-  // as they publish theirs.
-  bool alone = c.threads.size() == 1;
-  if (LimitsApply(c) && (alone || publish)) {
-    int64_t elapsed = c.budget.hardMs != 0 ? ElapsedMs(c) : 0;
-    if (StopNow(c.budget.hardMs, c.limits.nodeLimit, elapsed, alone ? t.nodes : TotalNodes(t), t.nodes,
-                t.bestLine.empty()))
-      RequestStop(c);
+  // The main thread's own budget: the clock every CLOCK_NODES nodes, which a slow node brings
+  // forward; alone, it counts its nodes at every node, with helpers the total as they publish theirs.
+  if (LimitsApply(c)) {
+    bool clock = c.budget.hardMs != 0 && --t.clockCountdown <= 0;
+    bool alone = c.threads.size() == 1;
+    bool nodes = c.limits.nodeLimit != 0 && (alone || publish);
+    if (clock) t.clockCountdown = CLOCK_NODES;
+    if (clock || nodes) {
+      int64_t hardMs = clock ? c.budget.hardMs : 0;
+      uint64_t nodeLimit = nodes ? c.limits.nodeLimit : 0;
+      uint64_t count = !nodes ? 0 : alone ? t.nodes : TotalNodes(t);
+      if (StopNow(hardMs, nodeLimit, clock ? ElapsedMs(c) : 0, count, t.nodes, t.bestLine.empty())) RequestStop(c);
+    }
   }
   if ((t.nodes & 8191) == 0 && c.inputHook != nullptr) c.inputHook(t);
 }

@@ -64,6 +64,7 @@ struct SearchThread {
   Heuristics heuristics;
   PawnTable pawns;
   uint64_t nodes = 0;
+  int32_t clockCountdown = 0;  // the main thread's nodes until it reads the clock again
   // What the other threads read, on a cache line of its own: the count of every node beside it
   // would draw the line away from its thread at each read.
   alignas(64) std::atomic<uint64_t> sharedNodes{0};  // nodes, published every so often for the total
@@ -143,6 +144,9 @@ int64_t ElapsedMs(const SearchControl& c);
 // The nodes of all threads: exact for the caller, as last published for the others.
 uint64_t TotalNodes(const SearchThread& self);
 constexpr uint64_t PUBLISH_NODES = 1023;  // a thread publishes its count when its low bits are 0
+// The main thread reads the clock this often: far within a millisecond even at a sanitizer's speed,
+// and seldom enough to cost nothing, where wine makes each read a call into the system.
+constexpr int32_t CLOCK_NODES = 256;
 
 void SetStrengthElo(SearchOptions& options, int elo);
 void SetKnps(SearchOptions& options, int knps);
