@@ -15,6 +15,9 @@
 
 namespace {
 
+// Console reads above 64 kB fail on some Windows versions.
+constexpr DWORD CONSOLE_READ_LIMIT = 4096;
+
 HANDLE stdinHandle = nullptr;
 bool stdinIsPipe = false;
 bool returnHeld = false;  // a CR that ended the last read, until we know whether LF follows
@@ -24,8 +27,23 @@ bool returnHeld = false;  // a CR that ended the last read, until we know whethe
 WORD windowAttributes = 0x07;
 bool windowIsConsole = false;
 
+UINT windowCodePage = 0;
+
 void RestoreWindowColours() {
   if (windowIsConsole) SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), windowAttributes);
+  if (windowCodePage != 0) SetConsoleOutputCP(windowCodePage);
+}
+
+// The console's keys as UTF-8, from the wide read: a byte read would be the console's code page.
+bool ReadConsoleUtf8(char* buffer, size_t size, DWORD& got) {
+  wchar_t wide[CONSOLE_READ_LIMIT];
+  DWORD units = 0;
+  DWORD want = DWORD(std::min<size_t>(size / 3, CONSOLE_READ_LIMIT));
+  if (want == 0 || !ReadConsoleW(stdinHandle, wide, want, &units, nullptr) || units == 0) return false;
+  if (wide[0] == 0x1A) return false;  // a Ctrl+Z line ends the input, as a byte read sees it
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide, int(units), buffer, int(size), nullptr, nullptr);
+  got = DWORD(std::max(n, 0));
+  return got > 0;
 }
 
 std::atomic<bool> interruptWanted{false};  // a long command takes Ctrl+C as its stop
@@ -39,9 +57,6 @@ BOOL WINAPI RestoreOnInterrupt(DWORD event) {
   RestoreWindowColours();
   return FALSE;  // and on to the default handler, which ends the program
 }
-
-// Console reads above 64 kB fail on some Windows versions.
-constexpr DWORD CONSOLE_READ_LIMIT = 4096;
 
 // CR LF becomes LF, as a text stream reads it; returns the new length.
 size_t JoinLineEnds(char* text, size_t length) {
@@ -57,11 +72,11 @@ bool ConsoleKeyWaiting() {
   static std::vector<INPUT_RECORD> events;
   events.resize(count);
   DWORD peeked = 0;
-  if (!PeekConsoleInputA(stdinHandle, events.data(), count, &peeked)) return false;
+  if (!PeekConsoleInputW(stdinHandle, events.data(), count, &peeked)) return false;
   for (DWORD i = 0; i < peeked; ++i) {
     const INPUT_RECORD& event = events[i];
     if (event.EventType != KEY_EVENT || !event.Event.KeyEvent.bKeyDown) continue;
-    if (event.Event.KeyEvent.uChar.AsciiChar != 0 || (event.Event.KeyEvent.dwControlKeyState & ENHANCED_KEY))
+    if (event.Event.KeyEvent.uChar.UnicodeChar != 0 || (event.Event.KeyEvent.dwControlKeyState & ENHANCED_KEY))
       return true;
   }
   return false;
@@ -88,6 +103,9 @@ void StartConsole() {
   if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return;  // no console
   windowAttributes = info.wAttributes;
   windowIsConsole = true;
+  // The engine's text is UTF-8; the window's code page is put back at the end.
+  windowCodePage = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);
   std::atexit(RestoreWindowColours);
   SetConsoleCtrlHandler(RestoreOnInterrupt, TRUE);
 }
@@ -114,7 +132,9 @@ size_t ReadStandardInput(char* buffer, size_t size) {
     DWORD want = DWORD(std::min<size_t>(size - length, stdinIsPipe ? MAXDWORD : CONSOLE_READ_LIMIT));
     DWORD got = 0;
     // A broken pipe or a console's Ctrl+Z line ends the input; a held CR comes out first.
-    if (want == 0 || !ReadFile(stdinHandle, buffer + length, want, &got, nullptr) || got == 0) return length;
+    bool read = stdinIsPipe ? want != 0 && ReadFile(stdinHandle, buffer + length, want, &got, nullptr)
+                            : ReadConsoleUtf8(buffer + length, size - length, got);
+    if (!read || got == 0) return length;
     length = JoinLineEnds(buffer, length + got);
     if (buffer[length - 1] == '\r' && size > 1) {
       returnHeld = true;

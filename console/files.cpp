@@ -21,14 +21,26 @@ FILE* CheckNotEmpty(FILE* file, std::string& why) {
 
 std::string FileBehindLinks(const char* path) {
   namespace fs = std::filesystem;
-  fs::path target = path;
+  fs::path target = PathFromUtf8(path);
   std::error_code error;
   for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(target, error)); links++) {
     fs::path next = fs::read_symlink(target, error);
     if (error) break;
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return target.string();
+  return Utf8FromPath(target);
+}
+
+bool IsValidUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = text[i];
+    int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || (more == 1 && c < 0xC2) || text.size() - i <= size_t(more)) return false;
+    for (int k = 1; k <= more; k++)
+      if ((static_cast<unsigned char>(text[i + size_t(k)]) & 0xC0) != 0x80) return false;
+    i += size_t(more) + 1;
+  }
+  return true;
 }
 
 std::filesystem::path PathFromUtf8(const std::string& name) {

@@ -9,6 +9,11 @@
 // Opens a regular file that is not empty for reading, in binary or text mode. On failure returns nullptr
 // and why: empty when no file has that name, otherwise ": " and what was wrong, for the caller's message.
 FILE* OpenRegularFile(const char* path, bool binary, std::string& why);
+// Text from outside (a line of input, a settings file) as UTF-8: on Windows a text that is not valid
+// UTF-8 is taken as the ANSI code page's, as programs there write it; elsewhere it stays as it is.
+void TextToUtf8(std::string& text);
+bool IsValidUtf8(const std::string& text);
+
 // A path from a UTF-8 name, and a path's name in UTF-8: Windows's own names are UTF-16.
 std::filesystem::path PathFromUtf8(const std::string& name);
 std::string Utf8FromPath(const std::filesystem::path& path);

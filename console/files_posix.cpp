@@ -42,6 +42,8 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "" : program.substr(0, slash == 0 ? 1 : slash);
 }
 
+void TextToUtf8(std::string&) {}
+
 uint64_t OpenFileSize(FILE* file) {
   struct stat status;
   return fstat(fileno(file), &status) == 0 ? uint64_t(status.st_size) : 0;

@@ -11,14 +11,39 @@
 #include "console/files.h"
 #include "console/platform.h"
 
+namespace {
+
+// Windows's own names are UTF-16; the engine's are UTF-8.
+std::wstring Wide(const std::string& text, UINT codePage = CP_UTF8) {
+  int n = MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring wide(size_t(std::max(n, 0)), L'\0');
+  if (n > 0) MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Narrow(const wchar_t* text, size_t length) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, int(length), nullptr, 0, nullptr, nullptr);
+  std::string narrow(size_t(std::max(n, 0)), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, int(length), narrow.data(), n, nullptr, nullptr);
+  return narrow;
+}
+
+}  // namespace
+
+void TextToUtf8(std::string& text) {
+  if (IsValidUtf8(text)) return;
+  std::wstring wide = Wide(text, CP_ACP);
+  text = Narrow(wide.data(), wide.size());
+}
+
 FILE* OpenRegularFile(const char* path, bool binary, std::string& why) {
   why.clear();
-  DWORD attributes = GetFileAttributesA(path);
+  DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     why = ": a directory";
     return nullptr;
   }
-  FILE* file = std::fopen(path, binary ? "rb" : "r");
+  FILE* file = _wfopen(Wide(path).c_str(), binary ? L"rb" : L"r");
   if (!file) {
     if (errno != ENOENT) why = std::string(": ") + std::strerror(errno);
     return nullptr;
@@ -32,10 +57,10 @@ FILE* OpenRegularFile(const char* path, bool binary, std::string& why) {
 }
 
 std::string ProgramFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return "";  // a longer path is cut short
-  std::string program(path, n);
+  std::string program = Narrow(path, n);
   size_t separator = program.find_last_of("\\/");
   return separator == std::string::npos ? "" : program.substr(0, separator);
 }
@@ -56,7 +81,9 @@ std::string Reason(DWORD error) {
          (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.' || text[length - 1] == ' '))
     length--;
   if (length == 0) return ": Windows error " + std::to_string(error);
-  return ": " + std::string(text, length);
+  std::string words(text, length);
+  TextToUtf8(words);
+  return ": " + words;
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
@@ -74,7 +101,7 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 bool BeginSave(SafeSave& save, const char* path, std::string& why) {
   save = SafeSave{};
   save.target = FileBehindLinks(path);
-  DWORD attributes = GetFileAttributesA(save.target.c_str());
+  DWORD attributes = GetFileAttributesW(Wide(save.target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
       why = ": a directory";
@@ -89,8 +116,8 @@ bool BeginSave(SafeSave& save, const char* path, std::string& why) {
   for (int attempt = 0; attempt < 100; attempt++) {
     save.temporary = TemporaryName(save.target);
     // CREATE_NEW fails on any existing name, a link included.
-    HANDLE file =
-        CreateFileA(save.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Wide(save.temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -112,11 +139,11 @@ bool FinishSave(SafeSave& save, std::string& why) {
   HANDLE file = HANDLE(save.handle);
   save.handle = -1;
   if (!CloseHandle(file) && save.error == 0) save.error = int(GetLastError());
-  if (save.error == 0 &&
-      MoveFileExA(save.temporary.c_str(), save.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (save.error == 0 && MoveFileExW(Wide(save.temporary).c_str(), Wide(save.target).c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   if (save.error == 0) save.error = int(GetLastError());
-  DeleteFileA(save.temporary.c_str());
+  DeleteFileW(Wide(save.temporary).c_str());
   why = Reason(DWORD(save.error));
   return false;
 }
@@ -125,5 +152,5 @@ void AbandonSave(SafeSave& save) {
   if (save.handle == -1) return;
   CloseHandle(HANDLE(save.handle));
   save.handle = -1;
-  DeleteFileA(save.temporary.c_str());
+  DeleteFileW(Wide(save.temporary).c_str());
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "console/platform.h"
 
 namespace {
@@ -90,6 +91,7 @@ LineRead ReadInputLine(std::string& line) {
     line.clear();
     return LINE_TOO_LONG;
   }
+  TextToUtf8(line);
   return LINE_OK;
 }
 

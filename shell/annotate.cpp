@@ -156,7 +156,7 @@ Plan Count(FILE* file, const AnnotateJob& job) {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
+  return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), error);
 }
 
 // A stop, quit or Ctrl+C: the search withdrew its result.

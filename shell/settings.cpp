@@ -58,7 +58,9 @@ std::string Decoded(const std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
   if (bytes.compare(0, 2, "\xFF\xFE") == 0) return FromUtf16(bytes, false);
   if (bytes.compare(0, 2, "\xFE\xFF") == 0) return FromUtf16(bytes, true);
-  return bytes;
+  std::string text = bytes;
+  TextToUtf8(text);  // on Windows, a file saved in the ANSI code page
+  return text;
 }
 
 // The whole file; false when it is no regular file (a FIFO would block start-up), is empty or cannot be read.
