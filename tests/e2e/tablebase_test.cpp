@@ -52,11 +52,12 @@ TEST(Tablebase, PathsGoodAndBadThroughUci) {
       {"tb", "info string Syzygy tablebases: 3 tables found \\(3 with DTZ\\), up to 4 pieces\n"},
       {"<empty>", "info string Syzygy tablebases: none \\(no path set\\)\n"},
       {"cut",
-       "info string Syzygy tablebases: cut/KQvK.rtbw: 200 bytes where the official file has 272 bytes, left out\n"
+       "info string Syzygy tablebases: cut[/\\\\]KQvK.rtbw: 200 bytes where the official file has 272 bytes, left out\n"
        "info string Syzygy tablebases: no tables found in cut, searching without them\n"},
       {"spoilt",
-       "info string Syzygy tablebases: spoilt/KPvK.rtbw: 80 bytes where the official file has 7824 bytes, left out\n"
-       "info string Syzygy tablebases: spoilt/KPvK.rtbz: spoilt: its bytes differ from the official file's, left "
+       "info string Syzygy tablebases: spoilt[/\\\\]KPvK.rtbw: 80 bytes where the official file has 7824 bytes, left "
+       "out\n"
+       "info string Syzygy tablebases: spoilt[/\\\\]KPvK.rtbz: spoilt: its bytes differ from the official file's, left "
        "out\ninfo string Syzygy tablebases: no tables found in spoilt, searching without them\n"},
       {"none", "info string Syzygy tablebases: no tables found in none, searching without them\n"},
       {"none/KQvK.txt",
@@ -79,10 +80,11 @@ TEST(Tablebase, PathsGoodAndBadThroughUci) {
   EXPECT_EQ(Exchange(engine, {"setoption name SyzygyPath value"}),
             "info string SyzygyPath: no value given; SyzygyPath stays none;tb:cut\n");
   // the full check of the folders, one line for each file left out
-  EXPECT_EQ(Exchange(engine, {"tbcheck spoilt : tb"}),
-            "spoilt/KPvK.rtbw: 80 bytes where the official file has 7824 bytes, left out\n"
-            "spoilt/KPvK.rtbz: spoilt: its bytes differ from the official file's, left out\n"
-            "8 table files checked, 2 left out\n");
+  std::string folder = engine.WindowsText() ? "spoilt\\" : "spoilt/";
+  EXPECT_EQ(Exchange(engine, {engine.WindowsText() ? "tbcheck spoilt ; tb" : "tbcheck spoilt : tb"}),
+            folder + "KPvK.rtbw: 80 bytes where the official file has 7824 bytes, left out\n" + folder +
+                "KPvK.rtbz: spoilt: its bytes differ from the official file's, left out\n"
+                "8 table files checked, 2 left out\n");
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
