@@ -87,29 +87,12 @@ run_tests --test-dir build/fuzz --output-on-failure -j"$jobs"
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 dpkg-dev)
 install_missing --no-install-recommends -- "${windows_packages[@]}"
 
-# The Windows programs build the tablebase library from Debian's own source package, fetched by apt
-# from the source archive of this release.
-fathom_source() {
-  local dir=build/fathom-source found
-  found=$(ls -d "$dir"/fathom-*/ 2>/dev/null | head -1)
-  if [ -z "$found" ]; then
-    if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-      local codename
-      codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
-        "$codename" /usr/share/keyrings/debian-archive-keyring.gpg >/etc/apt/sources.list.d/debian-src.sources
-    fi
-    apt-get update -qq >&2
-    mkdir -p "$dir"
-    (cd "$dir" && apt-get source -qq fathom </dev/null) >&2
-    found=$(ls -d "$dir"/fathom-*/ | head -1)
-  fi
-  realpath "$found"
-}
+# The Windows programs build the tablebase library from Debian's own source package, which
+# scripts/fathom-source.sh fetches from the source archive of this release.
 # The host tarvik64 there only makes the book for the package: no profile run for it (the Windows
 # programs keep theirs).
 cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF -DTARVIK_PGO=OFF \
-  -DFATHOM_SOURCE="$(fathom_source)"
+  -DFATHOM_SOURCE="$(bash scripts/fathom-source.sh)"
 cmake --build build/windows -j"$jobs" --target e2e_tests
 run_tests --test-dir build/windows --output-on-failure -j"$jobs" -R '\.exe\.|^wine\.'
 

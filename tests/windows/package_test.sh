@@ -17,6 +17,12 @@ expected="NOTICE-fathom.txt NOTICE-gcc-runtime.txt NOTICE-mingw-w64-runtime.txt 
 contents=$(ls | tr '\n' ' ')
 [ "$contents" = "$expected " ] || fail "the package holds: $contents"
 grep -q $'WinBoard\r$' README.txt || fail "README.txt has no CR LF line ends or no word on WinBoard"
+# what a user needs without the sources: every notice named, the options with their Tarvik.ini keys, and
+# how to give the tablebase folders
+for word in NOTICE-opening-catalogue.txt NOTICE-fathom.txt NOTICE-gcc-runtime.txt NOTICE-mingw-w64-runtime.txt \
+  HashMB MoveOverhead OwnBook WriteLog SyzygyPath SyzygyProbeLimit 'separated by ";"' tbcheck; do
+  grep -qF "$word" README.txt || fail "README.txt does not say $word"
+done
 for exe in tarvik.exe tarvik64.exe; do
   sections=$("$objdump" -h "$exe") || fail "$exe is no program"
   if grep -q '\.debug' <<<"$sections"; then fail "$exe keeps its debug sections"; fi
