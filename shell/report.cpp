@@ -112,13 +112,13 @@ void PrintConsoleLine(ProtocolMode mode, const SearchThread& t, const std::vecto
 
 }  // namespace
 
-// A GUI reads any xboard line it does not know as a move or a command (knights took the FEN's
-// en-passant square for a move): there the position is a comment.
+// A GUI may read an xboard line it does not know as a move (knights took the FEN's en-passant square
+// for one, comment or not): there the position is a comment of the posted thinking.
 void ProtocolReporter::Started(const SearchThread& t) {
   if (session.protocol == MODE_UCI) return;
   char fen[128];
   if (session.protocol == MODE_XBOARD) {
-    OutF("# %s\n", FEN(t.board, fen));
+    if (ThinkingShown(session) || t.control.searchMode == SEARCH_ANALYZE) OutF("# %s\n", FEN(t.board, fen));
   } else {
     OutF("\n%s\n\n", FEN(t.board, fen));
   }

@@ -8,13 +8,14 @@
 # (illegal move, time forfeit, a crash or a hang), on a move after the game's end, on a ping left
 # unanswered and on a move played in analysis.
 # Usage: real_client.sh ENGINE [SESSION...], the sessions being uci xboard fairymax claims ponder fischerandom
-# analyze analyze-uci pychess (all of them by default; CTest runs each as a test of its own, side by side).
+# analyze analyze-uci pychess knights multipv python-chess (all of them by default; CTest runs each as a
+# test of its own, side by side).
 # Exits 77 (skipped) when xboard, polyglot or xvfb-run is missing; the pychess game is left out when
 # pychess or xdotool is.
 set -uo pipefail
 engine=$(readlink -f "${1:?usage: real_client.sh ENGINE [SESSION...]}")
 shift
-all_sessions=(uci xboard fairymax claims ponder fischerandom analyze analyze-uci pychess)
+all_sessions=(uci xboard fairymax claims ponder fischerandom analyze analyze-uci pychess knights multipv python-chess)
 sessions=("$@")
 [ ${#sessions[@]} -gt 0 ] || sessions=("${all_sessions[@]}")
 for session in "${sessions[@]}"; do
@@ -128,10 +129,12 @@ match() {
 }
 
 # analysis NAME FIRST: xboard's analysis mode steps through game.pgn, a move a second.
+# analysis NAME FIRST [XBOARD-OPTIONS...]
 analysis() {
   local name=$1 first=$2 log="$work/$1.debug"
+  shift 2
   echo "== $name: analysis of a game"
-  timeout 60 xvfb-run -a sh -c 'xboard "$@" & pid=$!; sleep 12; kill $pid; wait $pid' xboard \
+  timeout 60 xvfb-run -a sh -c 'xboard "$@" & pid=$!; sleep 12; kill $pid; wait $pid' xboard "$@" \
     -saveSettingsOnExit false -fcp "$first" -fd "$work" -initialMode AnalyzeFile \
     -loadGameFile "$work/game.pgn" -timeDelay 1 -debug -nameOfDebugFile "$log" >"$work/$name.out" 2>&1
   local moves thinking
@@ -217,6 +220,107 @@ CONF
   fi
 }
 
+# knights_game: knights plays the engine against itself over xboard (a minute a side) for 30 s, set up
+# by its own configuration file; it has no field for the engine's folder. knights logs "No possible
+# moves" for every line of the engine that it took for a move and could not play.
+knights_game() {
+  local home="$work/knights" log="$work/knights.log"
+  if [ ! -x /usr/games/knights ] || ! command -v xdotool >/dev/null; then
+    echo "== knights: skipped (knights or xdotool is not installed)"
+    skipped=$((skipped + 1))
+    return
+  fi
+  echo "== knights: 30 s of a game at 1 minute"
+  mkdir -p "$home/.config"
+  cat >"$home/.config/knightsrc" <<CONF
+[Protocols]
+player1Protocol=XBoard
+player2Protocol=XBoard
+player1Program=Tarvik
+player2Program=Tarvik
+engineConfigurations=Tarvik:$engine:xboard
+color=NoColor
+[Time Control]
+timeEnabled=true
+timeLimit=1
+timeIncrement=0
+[Preferences]
+playSounds=false
+CONF
+  # New game (its dialog holds the configuration), accepted with Return; the game runs until the kill.
+  (cd "$work" && HOME=$home QT_LOGGING_RULES="log_knights.debug=true" timeout 90 xvfb-run -a \
+    -s "-screen 0 1280x1024x24" sh -c '/usr/games/knights & pid=$!; sleep 6
+      window=$(xdotool search --sync --onlyvisible --class knights | head -1)
+      xdotool windowfocus --sync "$window" key ctrl+n; sleep 2; xdotool key Return; sleep 30
+      kill -0 $pid || echo "knights ended by itself"; kill $pid') >"$log" 2>&1
+  local moves misread
+  moves=$(grep -c 'Move by ' "$log")
+  misread=$(grep -c 'No possible moves' "$log")
+  echo "$moves moves, $misread lines taken for moves"
+  if [ "$moves" -lt 20 ] || [ "$misread" -ne 0 ] || grep -q "knights ended by itself" "$log"; then
+    grep -m 5 'No possible moves' "$log"
+    echo "the knights game did not go on without a line taken for a move"
+    failed=1
+  fi
+}
+
+# multipv_analysis: xboard's analysis with the engine's MultiPV option at 3 shows three lines a depth.
+multipv_analysis() {
+  analysis multipv "$engine" -firstOptions "MultiPV=3"
+  local most
+  most=$(grep -o '^[0-9]* <first : *[0-9][0-9]* ' "$work/multipv.debug" | sed 's/^[0-9]* //' | uniq -c |
+    awk '$1 > most { most = $1 } END { print most + 0 }')
+  echo "at most $most lines of one depth in a row"
+  if [ "$most" -lt 3 ]; then
+    echo "the analysis did not show three lines"
+    failed=1
+  fi
+}
+
+# python_chess: the library most match scripts and lichess-bot are built on plays 40 plies with the engine
+# on both sides, eight threads, a node limit and a short time in turn: every move comes with a score, and
+# the engine prints nothing the library does not expect. Its copy lies in shared/ beside the repository.
+python_chess() {
+  local here library
+  here=$(cd "$(dirname "$0")/../.." && pwd)
+  for library in "$here/../shared/clients/python-chess" /work/shared/clients/python-chess; do
+    [ -f "$library/chess/engine.py" ] && break
+  done
+  if [ ! -f "$library/chess/engine.py" ]; then
+    echo "== python-chess: skipped (no copy of python-chess found)"
+    skipped=$((skipped + 1))
+    return
+  fi
+  echo "== python-chess: 40 plies with 8 threads"
+  if ! (cd "$work" && PYTHONPATH=$library timeout 120 python3 - "$engine" <<'PY'); then
+import logging, sys
+import chess, chess.engine
+warnings = []
+class Collect(logging.Handler):
+    def emit(self, record):
+        warnings.append(record.getMessage())
+logging.getLogger("chess.engine").addHandler(Collect(level=logging.WARNING))
+engine = chess.engine.SimpleEngine.popen_uci(sys.argv[1])
+engine.configure({"Threads": 8, "OwnBook": False})
+board = chess.Board()
+for ply in range(40):
+    limit = chess.engine.Limit(nodes=1000) if ply % 2 else chess.engine.Limit(time=0.05)
+    result = engine.play(board, limit, info=chess.engine.INFO_SCORE)
+    if result.move is None or "score" not in result.info:
+        sys.exit(f"ply {ply}: move {result.move}, no score")
+    board.push(result.move)
+    if board.is_game_over():
+        board = chess.Board()
+engine.quit()
+if warnings:
+    sys.exit("python-chess warned: " + "; ".join(warnings[:3]))
+print("every move came with a score")
+PY
+    echo "python-chess did not get a score with every move"
+    failed=1
+  fi
+}
+
 polyglot="polyglot $work/tarvik.ini"
 # Both sides ponder ("hard"): every expected reply, hit or missed, must keep the game in step.
 # Each search starts with its position as a comment: one that follows the engine's move before xboard
@@ -265,6 +369,9 @@ for session in "${sessions[@]}"; do
     analyze) direct_analysis ;;
     analyze-uci) analysis analyze-uci "$polyglot" ;;
     pychess) pychess_game ;;
+    knights) knights_game ;;
+    multipv) multipv_analysis ;;
+    python-chess) python_chess ;;
   esac
 done
 

@@ -112,7 +112,8 @@ TEST(Reports, UciBookMoveIsNamedAndInfiniteSearchesInstead) {
 
 // No line a front end misreads: under UCI no empty line (python-chess warns of each one), from the start
 // on; under xboard every line is one the protocol names, thinking when posted, or a comment; the position
-// before a search (with its en-passant square, which knights read as a move) only as a comment.
+// before a search (with its en-passant square, which knights read as a move even in a comment) only as a
+// comment of posted thinking.
 TEST(Reports, NoLineAFrontEndMisreads) {
   EngineProcess engine;
   engine.WriteFile("book.bin", ShippedBook());
@@ -138,7 +139,7 @@ TEST(Reports, NoLineAFrontEndMisreads) {
     EXPECT_TRUE(std::regex_match(line, known)) << line << "\n" << xboard;
     comments += line == "# " + passed;
   }
-  EXPECT_EQ(comments, 2) << xboard;
+  EXPECT_EQ(comments, 1) << xboard;  // the posted search's
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
