@@ -73,7 +73,7 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON -DTA
 cmake --build build/tsan -j"$jobs" --target tarvik64 e2e_tests
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/e2e/tsan.supp"
 run_tests --test-dir build/tsan --output-on-failure -j"$jobs" \
-  -R 'tarvik64\.Threads\.(NodeLimit|MultiPv|SetDuring|QuitAndEndOfInput|XboardAnalysis|PonderingWithHelpers|OptionsDuringAnalysis)'
+  -R 'tarvik64\.Threads\.(NodeLimit|MultiPv|SetDuring|QuitAndEndOfInput|XboardAnalysis|PonderingWithHelpers)'
 unset TSAN_OPTIONS
 
 # Short fuzz runs from the kept corpora (longer runs: see tests/fuzz/README.md).

@@ -7,6 +7,8 @@
 
 #include "session.h"
 
+using Annotate = EngineTest;
+
 namespace {
 
 // Games of ten moves each: long enough that a stop comes in the middle of one.
@@ -34,7 +36,7 @@ int Count(const std::string& text, const std::string& what) {
 }  // namespace
 
 // Through a pipe each game is one info string, and a stop ends the run with the games done written whole.
-TEST(Annotate, StopLeavesTheFinishedGamesWrittenWhole) {
+TEST_F(Annotate, StopLeavesTheFinishedGamesWrittenWhole) {
   for (const char* word : {"stop", "quit"}) {
     EngineProcess engine;
     engine.WriteFile("games.pgn", Games(8));
@@ -60,8 +62,7 @@ TEST(Annotate, StopLeavesTheFinishedGamesWrittenWhole) {
 }
 
 // An output that cannot be written is named at once, before any game is searched.
-TEST(Annotate, AnUnwritableOutputIsNamedFirst) {
-  EngineProcess engine;
+TEST_F(Annotate, AnUnwritableOutputIsNamedFirst) {
   engine.WriteFile("games.pgn", Games(1));
   ASSERT_TRUE(StartPiped(engine));
   // The reason is the system's own words.

@@ -12,6 +12,8 @@
 #include "engine_process.h"
 #include "session.h"
 
+using BookFile = EngineTest;
+
 namespace {
 
 const std::string FIXTURES = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/e2e/")) + "/book/";
@@ -41,7 +43,7 @@ uint64_t Fnv1a(const std::string& bytes) {
 
 }  // namespace
 
-TEST(BookFile, ImportedBookIsTheSameOnEveryBuild) {
+TEST_F(BookFile, ImportedBookIsTheSameOnEveryBuild) {
   for (const Fixture& fixture : BOOKS) {
     EngineProcess engine;
     ASSERT_TRUE(StartPiped(engine));
@@ -49,13 +51,12 @@ TEST(BookFile, ImportedBookIsTheSameOnEveryBuild) {
     std::string bytes = ReadBytes(engine.Dir() + "/imported.bin");
     EXPECT_EQ(bytes.size(), fixture.bytes) << fixture.name;
     EXPECT_EQ(Fnv1a(bytes), fixture.hash) << fixture.name;
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
 }
 
 // The book the build leaves beside the programs, in the working directory as a front end sets it.
-TEST(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
+TEST_F(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
   std::string bytes = ShippedBook();
   ASSERT_EQ(bytes.size(), 7596u * 12);
   EngineProcess engine;
@@ -69,14 +70,12 @@ TEST(BookFile, ShippedBookStartsWithoutComplaintAndOffersTheMainFirstMoves) {
 
   listing = Exchange(engine, {"position startpos moves e2e4", "bk"});
   EXPECT_EQ(listing.rfind(" e5 51%, c5 19%, e6 10%, c6 5%, ", 0), 0u) << listing;
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
+  EXPECT_EQ(Quit(engine), 0);
 }
 
 // A front end without a field for the engine's folder starts it in another: the book beside the
 // program is read then, and the start-up line names it; one in the working folder comes first.
-TEST(BookFile, BookBesideTheProgramWhenTheWorkingFolderHasNone) {
-  EngineProcess engine;
+TEST_F(BookFile, BookBesideTheProgramWhenTheWorkingFolderHasNone) {
   if (engine.WindowsText()) GTEST_SKIP() << "the Windows programs run through a wrapper of their own";
   std::filesystem::path folder = engine.Dir() + "/program";
   std::filesystem::create_directory(folder);
@@ -86,21 +85,18 @@ TEST(BookFile, BookBesideTheProgramWhenTheWorkingFolderHasNone) {
   std::string startup = Exchange(engine, {});
   EXPECT_NE(startup.find(folder.string() + "/book.bin: 7596 nodes\n"), std::string::npos) << startup;
   EXPECT_NE(SearchOutput(engine, "go depth 3").find("info string book "), std::string::npos);
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
+  EXPECT_EQ(Quit(engine), 0);
 
   EngineProcess own;
   own.WriteFile("book.txt", "e4 e5\n");
   ASSERT_TRUE(own.Start(false, (folder / "tarvik").string()));
   startup = Exchange(own, {});
   EXPECT_NE(startup.find("reading book.txt...\nbook.txt: 3 nodes\n"), std::string::npos) << startup;
-  own.Send("quit");
-  EXPECT_EQ(own.WaitExit(), 0);
+  EXPECT_EQ(Quit(own), 0);
 }
 
 // 1.e4 e6 2.d4 as a front end writes it: with the square the pawn passed, without it, and as moves.
-TEST(BookFile, ShippedBookFindsAPositionWhateverItsEnPassantField) {
-  EngineProcess engine;
+TEST_F(BookFile, ShippedBookFindsAPositionWhateverItsEnPassantField) {
   engine.WriteFile("book.bin", ShippedBook());
   ASSERT_TRUE(StartPiped(engine));
   const char* const POSITIONS[] = {
@@ -112,6 +108,4 @@ TEST(BookFile, ShippedBookFindsAPositionWhateverItsEnPassantField) {
     std::string listing = Exchange(engine, {position, "bk"});
     EXPECT_EQ(listing.rfind(" d5 9", 0), 0u) << position << "\n" << listing;
   }
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }

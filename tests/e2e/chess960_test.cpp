@@ -4,6 +4,8 @@
 
 #include "session.h"
 
+using Chess960 = EngineTest;
+
 namespace {
 
 // King on g1 beside its rook on h1, the other rook on b1; Black the same.
@@ -11,8 +13,7 @@ const char* KING_BESIDE_ROOK = "1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w HBhb - 0
 
 }  // namespace
 
-TEST(Chess960, UciCastlingIsKingTakesRook) {
-  EngineProcess engine;
+TEST_F(Chess960, UciCastlingIsKingTakesRook) {
   ASSERT_TRUE(StartPiped(engine));
   struct Step {
     std::vector<std::string> lines;
@@ -35,12 +36,9 @@ TEST(Chess960, UciCastlingIsKingTakesRook) {
   std::string output = SearchOutput(engine, "go depth 2 searchmoves g1h1");
   EXPECT_EQ(BestMove(output), "g1h1") << output;
   EXPECT_NE(output.find(" pv g1h1"), std::string::npos) << output;
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Chess960, UciRefusals) {
-  EngineProcess engine;
+TEST_F(Chess960, UciRefusals) {
   ASSERT_TRUE(StartPiped(engine));
   const std::string kept = "info string Illegal position, the previous one is kept: ";
   struct Step {
@@ -60,12 +58,9 @@ TEST(Chess960, UciRefusals) {
     EXPECT_EQ(output.substr(output.find("info string")), step.output) << step.lines.back();
   }
   EXPECT_EQ(Fen(engine), "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Chess960, XboardFischerandom) {
-  EngineProcess engine;
+TEST_F(Chess960, XboardFischerandom) {
   ASSERT_TRUE(StartPiped(engine));
   ASSERT_TRUE(IsFeatureReply(Exchange(engine, {"xboard", "protover 2"})));
   struct Step {
@@ -86,14 +81,12 @@ TEST(Chess960, XboardFischerandom) {
     EXPECT_EQ(Fen(engine), step.fen) << step.lines.back();
   }
   EXPECT_EQ(Exchange(engine, {"variant crazyhouse"}), "Error (unsupported variant): crazyhouse\n");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // With Chess960 off, rook files in the castling field (Shredder-FEN) are the standard rights: castling is
 // written king two squares, as a standard GUI reads it; a position standard chess cannot castle in with
 // its rights set is refused in one line, and the one before kept.
-TEST(Chess960, RookFilesInAStandardGame) {
+TEST_F(Chess960, RookFilesInAStandardGame) {
   const char* ROOKS_IN_CORNERS = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w HAha - 0 1";
   const char* ROOKS_OFF_CORNERS = "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1";
   EngineProcess engine;
@@ -115,6 +108,5 @@ TEST(Chess960, RookFilesInAStandardGame) {
   // The variant that asked for it plays the same position as Chess960.
   Exchange(engine, {"variant fischerandom", std::string("setboard ") + ROOKS_OFF_CORNERS, "e1b1"});
   EXPECT_EQ(Fen(engine), "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/2KR2R1 b gb -");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
+  EXPECT_EQ(Quit(engine), 0);
 }

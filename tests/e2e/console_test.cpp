@@ -6,10 +6,12 @@
 #include "engine_process.h"
 #include "session.h"
 
+using AnyConsole = EngineTest;
+using Console = EngineTest;
+
 // At a terminal the engine is in console mode: a prompt with the side and move number, and a
 // message for a line that is neither a move nor a command.
-TEST(Console, PromptAndUnknownCommand) {
-  EngineProcess engine;
+TEST_F(Console, PromptAndUnknownCommand) {
   ASSERT_TRUE(engine.Start(true));
   ASSERT_TRUE(engine.WaitFor("White(1): "));
   engine.Send("pin");
@@ -29,8 +31,7 @@ TEST(Console, PromptAndUnknownCommand) {
   EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Console, EndOfInputEndsProgram) {
-  EngineProcess engine;
+TEST_F(Console, EndOfInputEndsProgram) {
   ASSERT_TRUE(engine.Start(true));
   ASSERT_TRUE(engine.WaitFor("White(1): "));
   engine.CloseInput();
@@ -39,7 +40,7 @@ TEST(Console, EndOfInputEndsProgram) {
 
 // xboard takes "not found" in an engine's first words for a failed start; a person at the
 // terminal still reads the plain message.
-TEST(Console, StartupWithoutBookFiles) {
+TEST_F(Console, StartupWithoutBookFiles) {
   for (bool terminal : {true, false}) {
     EngineProcess engine;
     ASSERT_TRUE(engine.Start(terminal));
@@ -54,14 +55,12 @@ TEST(Console, StartupWithoutBookFiles) {
     if (!terminal) {
       EXPECT_EQ(startup.find("not found"), std::string::npos) << startup;
     }
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
 }
 
 // One screen that names every command, reached by its first letter too.
-TEST(Console, HelpFitsOneScreen) {
-  EngineProcess engine;
+TEST_F(Console, HelpFitsOneScreen) {
   ASSERT_TRUE(engine.Start(true));
   ASSERT_TRUE(engine.WaitFor("White(1): "));
   std::string help;
@@ -85,8 +84,7 @@ TEST(Console, HelpFitsOneScreen) {
 
 // The banner and the move are bright at a terminal; switching back undoes only bold and the
 // text colour, not every attribute the terminal had.
-TEST(Console, HighlightUndoesOnlyWhatItSet) {
-  EngineProcess engine;
+TEST_F(Console, HighlightUndoesOnlyWhatItSet) {
   ASSERT_TRUE(engine.Start(true));
   std::string screen;
   ASSERT_TRUE(engine.WaitFor("White(1): ", 10000, &screen));
@@ -106,8 +104,7 @@ TEST(Console, HighlightUndoesOnlyWhatItSet) {
 // The console's own input test: it never blocks while nobody types, and a line typed during a
 // search is seen and read. Holds at any console: loose about the screen, which wine's console
 // redraws with escape sequences of its own.
-TEST(AnyConsole, LineTypedDuringSearchIsRead) {
-  EngineProcess engine;
+TEST_F(AnyConsole, LineTypedDuringSearchIsRead) {
   ASSERT_TRUE(engine.Start(true));
   ASSERT_TRUE(engine.WaitFor("White(1):"));
   engine.Send("st 1");
@@ -122,6 +119,4 @@ TEST(AnyConsole, LineTypedDuringSearchIsRead) {
   ASSERT_TRUE(engine.WaitFor("move ", 5000));
   EXPECT_LT(NowMillis() - start, 5000);
   ASSERT_TRUE(engine.WaitFor("White(2):"));
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }

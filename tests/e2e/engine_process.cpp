@@ -177,8 +177,7 @@ bool EngineProcess::WaitFor(const std::string& text, int timeoutMs, std::string*
   }
 }
 
-std::string EngineProcess::WaitForAnyLine(const std::vector<std::string>& prefixes, int& index,
-                                          int timeoutMs) {
+std::string EngineProcess::WaitForAnyLine(const std::vector<std::string>& prefixes, int& index, int timeoutMs) {
   long long deadline = NowMillis() + timeoutMs;
   index = -1;
   for (;;) {

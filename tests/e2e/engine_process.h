@@ -20,6 +20,7 @@ class EngineProcess {
   // With pipes the engine starts in UCI mode; with a terminal (a pty without echo) in console mode.
   // program: another path than TARVIK_PROGRAM's.
   bool Start(bool terminal = false, const std::string& program = "");
+  bool Started() const { return pid > 0; }
   bool Send(const std::string& line);  // appends the line end
   void CloseInput();
 

@@ -6,6 +6,8 @@
 
 #include "session.h"
 
+using UciGo = EngineTest;
+
 namespace {
 
 const char* MATE_IN_TWO = "r1bq2r1/b4pk1/p1pp1p2/1p2pP2/1P2P1PB/3P4/1PPQ2P1/R3K2R w - - 0 1";  // Qh6+
@@ -31,8 +33,7 @@ std::set<std::string> PvFirstMoves(const std::string& output) {
 
 }  // namespace
 
-TEST(UciGo, DepthAndMateBoundTheSearch) {
-  EngineProcess engine;
+TEST_F(UciGo, DepthAndMateBoundTheSearch) {
   ASSERT_TRUE(StartWithoutLimits(engine));
   struct Case {
     std::string position;
@@ -62,8 +63,7 @@ TEST(UciGo, DepthAndMateBoundTheSearch) {
 }
 
 // Only the listed moves are searched; words after the last legal move of the list are not moves.
-TEST(UciGo, SearchmovesRestrictsTheRoot) {
-  EngineProcess engine;
+TEST_F(UciGo, SearchmovesRestrictsTheRoot) {
   ASSERT_TRUE(StartPiped(engine));
   struct Case {
     const char* position;
@@ -86,7 +86,7 @@ TEST(UciGo, SearchmovesRestrictsTheRoot) {
 }
 
 // Time words of one go line all count for this move: its increment and its moves to go.
-TEST(UciGo, ClockWordsOfTheLineCountForThisMove) {
+TEST_F(UciGo, ClockWordsOfTheLineCountForThisMove) {
   struct Case {
     const char* go;
     int atLeastMs, atMostMs;
@@ -109,7 +109,7 @@ TEST(UciGo, ClockWordsOfTheLineCountForThisMove) {
 }
 
 // The announced defaults are the values start-up put in force, inside their own ranges.
-TEST(UciGo, OptionDefaultsAreTheValuesInForce) {
+TEST_F(UciGo, OptionDefaultsAreTheValuesInForce) {
   struct Case {
     const char* ini;
     std::vector<std::string> options;

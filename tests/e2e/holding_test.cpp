@@ -11,8 +11,8 @@ TEST(Holding, InfiniteWaitsForStop) {
   } cases[] = {
       {"position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "a1a8"},  // mate in one
       {"position fen R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "0000"},  // mated
-      {"position fen 8/8/4k3/8/8/4K3/8/8 w - - 0 1", ""},              // bare kings
-      {"position startpos", ""},                                       // in the book
+      {"position fen 8/8/4k3/8/8/4K3/8/8 w - - 0 1", ""},             // bare kings
+      {"position startpos", ""},                                      // in the book
   };
   for (const Case& c : cases) {
     EngineProcess engine;

@@ -11,6 +11,8 @@
 #include "engine_process.h"
 #include "session.h"
 
+using Hostile = EngineTest;
+
 namespace {
 
 std::string RandomBytes(size_t size, unsigned seed) {
@@ -83,15 +85,20 @@ struct SearchRow {
 
 // Input that once hung the engine, lost data or was taken for something else: one row each, with
 // what the engine must answer and the position it must keep.
-TEST(Hostile, TableOfCases) {
+TEST_F(Hostile, TableOfCases) {
   const char* E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
   const char* E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6";
   const std::string REFUSED = "info string Illegal move, the position before it is kept: ";
   const std::string SUITE = "hello world\n4k3/8/8/8/8/8/8/8 w - - bm Kd2;\n4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8+;\n";
   const HostileCase CASES[] = {
       {"a position line of 2,000 moves", nullptr, "", {LongGameLine()}, "", true, E4},
-      {"a padded line ending in a move", nullptr, "", {"xyzzy" + std::string(5000, ' ') + "e2e4"},
-       "info string Unknown command: xyzzy" + std::string(55, ' ') + "...\n", true, START},
+      {"a padded line ending in a move",
+       nullptr,
+       "",
+       {"xyzzy" + std::string(5000, ' ') + "e2e4"},
+       "info string Unknown command: xyzzy" + std::string(55, ' ') + "...\n",
+       true,
+       START},
       {"a line over the longest",
        nullptr,
        "",
@@ -164,19 +171,43 @@ TEST(Hostile, TableOfCases) {
        " e4 100%\n\n",
        true,
        START},
-      {"an illegal move in a move list", nullptr, "", {"position startpos moves e2e4 e7e4 g1f3"},
-       REFUSED + "e7e4\n", true, E4},
-      {"an unreadable move", nullptr, "", {"position startpos moves e2e4 e7e5 Zz9 g1f3"}, REFUSED + "Zz9\n", true,
+      {"an illegal move in a move list",
+       nullptr,
+       "",
+       {"position startpos moves e2e4 e7e4 g1f3"},
+       REFUSED + "e7e4\n",
+       true,
+       E4},
+      {"an unreadable move",
+       nullptr,
+       "",
+       {"position startpos moves e2e4 e7e5 Zz9 g1f3"},
+       REFUSED + "Zz9\n",
+       true,
        E4_E5},
       {"a move with trailing junk", nullptr, "", {"position startpos moves e2e4x"}, REFUSED + "e2e4x\n", true, START},
-      {"a move the pinned piece cannot make", nullptr, "",
-       {"position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3 e1d1"}, REFUSED + "e2d3\n", true,
+      {"a move the pinned piece cannot make",
+       nullptr,
+       "",
+       {"position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3 e1d1"},
+       REFUSED + "e2d3\n",
+       true,
        "4k3/4r3/8/8/8/8/4B3/4K3 w - -"},
-      {"a NUL inside a position line", nullptr, "", {std::string("position startpos moves e2e4\0 e7e5", 34)}, "",
-       true, START},
+      {"a NUL inside a position line",
+       nullptr,
+       "",
+       {std::string("position startpos moves e2e4\0 e7e5", 34)},
+       "",
+       true,
+       START},
       {"a NUL after go", nullptr, "", {std::string("go\0 movetime 10", 15)}, "", true, START},
-      {"binary junk in a position line", nullptr, "", {"position startpos moves e2e4 " + JunkWithoutLineEnd(300, 5)},
-       "", true, START},
+      {"binary junk in a position line",
+       nullptr,
+       "",
+       {"position startpos moves e2e4 " + JunkWithoutLineEnd(300, 5)},
+       "",
+       true,
+       START},
       {"book.bin a FIFO: start-up goes on",
        [&](EngineProcess& e) { mkfifo((e.Dir() + "/book.bin").c_str(), 0600); },
        "can't open book.bin: ",
@@ -239,14 +270,18 @@ TEST(Hostile, TableOfCases) {
       {"a hash size of 0", nullptr, "", {"setoption name Hash value 0"}, HashRefused("0"), true, START},
       {"a negative hash size", nullptr, "", {"setoption name Hash value -5"}, HashRefused("-5"), true, START},
       {"HashMB nan in Tarvik.ini",
-       [&](EngineProcess& e) { Files(e, {{"Tarvik.ini", "HashMB nan\n"}}); },
+       [&](EngineProcess& e) {
+         Files(e, {{"Tarvik.ini", "HashMB nan\n"}});
+       },
        "info string Tarvik.ini line 1: HashMB nan is not a whole number from 1 to 1024; 32 is used\n",
        {"uci"},
        "option name Hash type spin default 32 min 1 max 1024\n",
        false,
        START},
       {"HashMB 99999999 in Tarvik.ini",
-       [&](EngineProcess& e) { Files(e, {{"Tarvik.ini", "HashMB 99999999\n"}}); },
+       [&](EngineProcess& e) {
+         Files(e, {{"Tarvik.ini", "HashMB 99999999\n"}});
+       },
        "info string Tarvik.ini line 1: HashMB 99999999 is not a whole number from 1 to 1024; 32 is used\n",
        {"uci"},
        "option name Hash type spin default 32 min 1 max 1024\n",
@@ -267,7 +302,9 @@ TEST(Hostile, TableOfCases) {
        true,
        START},
       {"Tarvik.ini with a byte-order mark: its first line counts",
-       [&](EngineProcess& e) { Files(e, {{"Tarvik.ini", "\xEF\xBB\xBFHashMB 8\n"}}); },
+       [&](EngineProcess& e) {
+         Files(e, {{"Tarvik.ini", "\xEF\xBB\xBFHashMB 8\n"}});
+       },
        "",
        {"uci"},
        "option name Hash type spin default 8 min 1 max 1024\n",
@@ -285,7 +322,9 @@ TEST(Hostile, TableOfCases) {
        false,
        START},
       {"an unknown key in Tarvik.ini",
-       [&](EngineProcess& e) { Files(e, {{"Tarvik.ini", "HashMB 8\nhashmb 16\n"}}); },
+       [&](EngineProcess& e) {
+         Files(e, {{"Tarvik.ini", "HashMB 8\nhashmb 16\n"}});
+       },
        "info string Tarvik.ini line 2: unknown key hashmb\n",
        {"uci"},
        "option name Hash type spin default 8 min 1 max 1024\n",
@@ -313,12 +352,11 @@ TEST(Hostile, TableOfCases) {
     else
       EXPECT_NE(output.find(c.output), std::string::npos) << output;
     EXPECT_EQ(Fen(engine), c.fen);
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
 }
 
-TEST(Hostile, SearchesAnswerInTimeWithALegalMove) {
+TEST_F(Hostile, SearchesAnswerInTimeWithALegalMove) {
   const SearchRow rows[] = {
       {"a first iteration that explodes",
        "uci",
@@ -367,15 +405,13 @@ TEST(Hostile, SearchesAnswerInTimeWithALegalMove) {
     move = move.substr(move.find(' ') + 1);
     Exchange(engine, {row.position});
     EXPECT_TRUE(PlayChecked(engine, move)) << row.what << ": " << move;
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0) << row.what;
+    EXPECT_EQ(Quit(engine), 0) << row.what;
   }
 }
 
 // Input is read from the first node on: the exploding search answers isready at once and ends
 // with the program on quit.
-TEST(Hostile, ExplodingSearchAnswersInputAtOnce) {
-  EngineProcess engine;
+TEST_F(Hostile, ExplodingSearchAnswersInputAtOnce) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"uci", "position fen " + QUEENS});
   int slow = Slowness(engine);
@@ -391,8 +427,7 @@ TEST(Hostile, ExplodingSearchAnswersInputAtOnce) {
   EXPECT_LT(NowMillis() - start, 100 * slow);
 }
 
-TEST(Hostile, LongLinesAndGarbageLeaveTheEngineAnswering) {
-  EngineProcess engine;
+TEST_F(Hostile, LongLinesAndGarbageLeaveTheEngineAnswering) {
   ASSERT_TRUE(StartPiped(engine));
   std::string garbage = RandomBytes(20000, 7);
   for (char& c : garbage)
@@ -401,12 +436,9 @@ TEST(Hostile, LongLinesAndGarbageLeaveTheEngineAnswering) {
   EXPECT_NE(Exchange(engine, {std::string(100000, 'x'), garbage, std::string(50000, ' ') + "isready"}), "<no pong>");
   EXPECT_EQ(Exchange(engine, {"position startpos moves e2e4", "fen"}),
             "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n\n");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Hostile, CarriageReturnLineEndsReadAsLineFeeds) {
-  EngineProcess engine;
+TEST_F(Hostile, CarriageReturnLineEndsReadAsLineFeeds) {
   ASSERT_TRUE(StartPiped(engine));
   EXPECT_EQ(Exchange(engine, {"isready\r", "position startpos moves e2e4 e7e5\r", "fen\r"}),
             "readyok\nrnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6\n\n");
@@ -416,19 +448,16 @@ TEST(Hostile, CarriageReturnLineEndsReadAsLineFeeds) {
   EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Hostile, RandomBookFileIsReadAsRecords) {
-  EngineProcess engine;
+TEST_F(Hostile, RandomBookFileIsReadAsRecords) {
   engine.WriteFile("book.bin", RandomBytes(12 * 50 + 7, 11));  // a torn tail of 7 bytes
   ASSERT_TRUE(engine.Start());
   std::string startup = Exchange(engine, {});
   EXPECT_NE(startup.find("book.bin: 51 nodes\n"), std::string::npos) << startup;  // 50 + the start position
   engine.Send("go nodes 3000");
   EXPECT_NE(engine.WaitForLine("bestmove "), "");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Hostile, HugeOrUnreadableSettingsFileGivesDefaults) {
+TEST_F(Hostile, HugeOrUnreadableSettingsFileGivesDefaults) {
   for (bool unreadable : {false, true}) {
     EngineProcess engine;
     if (unreadable) {
@@ -442,7 +471,6 @@ TEST(Hostile, HugeOrUnreadableSettingsFileGivesDefaults) {
     EXPECT_EQ(Exchange(engine, {"isready"}), "readyok\n");
     engine.Send("go nodes 2000");
     EXPECT_NE(engine.WaitForLine("bestmove "), "");
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
 }

@@ -4,6 +4,8 @@
 
 #include "session.h"
 
+using Limits = EngineTest;
+
 namespace {
 
 struct Case {
@@ -29,7 +31,7 @@ std::string Search(const Case& c, bool xboard) {
 }  // namespace
 
 // A zero limit is the smallest search, one iteration of depth 1, never an endless one.
-TEST(Limits, ZeroLimitIsOneIteration) {
+TEST_F(Limits, ZeroLimitIsOneIteration) {
   const Case uci[] = {
       {"", {"position startpos"}, "go movetime 0"},
       {"", {"position startpos"}, "go nodes 0"},
@@ -55,7 +57,7 @@ TEST(Limits, ZeroLimitIsOneIteration) {
 
 // With the clock below the time kept back for latency, the move comes at once (depth 1), in both
 // protocols; the reserve follows the Move Overhead option and the MoveOverhead setting.
-TEST(Limits, ClockBelowTheReserveAnswersAtOnce) {
+TEST_F(Limits, ClockBelowTheReserveAnswersAtOnce) {
   const Case uci[] = {
       {"", {"position startpos"}, "go wtime 20 btime 20"},
       {"", {"position startpos moves e2e4", "setoption name Move Overhead value 5000"}, "go wtime 9000 btime 9000"},
@@ -80,15 +82,14 @@ TEST(Limits, ClockBelowTheReserveAnswersAtOnce) {
 }
 
 // Above the reserve the clock is used as before: a search deeper than one iteration.
-TEST(Limits, ClockAboveTheReserveIsUsed) {
+TEST_F(Limits, ClockAboveTheReserveIsUsed) {
   const Case c = {"", {"position startpos", "setoption name Move Overhead value 0"}, "go wtime 9000 btime 9000"};
   std::string output = Search(c, false);
   EXPECT_GT(DeepestDepth(output), 3) << output;
 }
 
 // "epdtest FILE 0" gives each position the least search too: one iteration, then the next position.
-TEST(Limits, EpdTestWithoutTimeIsOneIteration) {
-  EngineProcess engine;
+TEST_F(Limits, EpdTestWithoutTimeIsOneIteration) {
   engine.WriteFile("suite.epd",
                    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4;\n"
                    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5;\n");
@@ -127,7 +128,7 @@ long long RoundTripMs(EngineProcess& engine) {
 // for each move makes it keep ten moves of that back, so once its clock is below 1.2 s it answers at
 // once (one iteration); without the delay the same clock is still searched. The clock charges what
 // the pipes take as the machine's, not the front end's.
-TEST(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
+TEST_F(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
   for (int delayMs : {150, 0}) {
     EngineProcess engine;
     ASSERT_TRUE(StartPiped(engine));
@@ -158,7 +159,7 @@ TEST(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
 // every move still to come, so it plays faster from the start and never loses on time. Games from the
 // start against the engine at depth 1, each to its end or to 40 moves of the engine (which leaves a
 // clock that could be saved), until the engine has played 90 moves.
-TEST(Limits, SlowFrontEndNeverRunsTheClockOut) {
+TEST_F(Limits, SlowFrontEndNeverRunsTheClockOut) {
   constexpr int DELAY_MS = 150, INCREMENT_MS = 50, GAME_MOVES = 40, MOVES = 90;
   for (bool xboard : {false, true}) {
     SCOPED_TRACE(xboard ? "xboard" : "uci");

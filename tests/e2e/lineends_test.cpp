@@ -8,27 +8,25 @@
 
 #include "session.h"
 
-TEST(LineEnds, EveryLineEndsAsThePlatformsText) {
-  EngineProcess engine;
+using LineEnds = EngineTest;
+
+TEST_F(LineEnds, EveryLineEndsAsThePlatformsText) {
   ASSERT_TRUE(StartPiped(engine));  // the banner and the book report
   Exchange(engine, {"uci", "isready", "position startpos moves e2e4"});
   engine.Send("go depth 4");
   ASSERT_NE(engine.WaitForLine("bestmove "), "");
   EXPECT_NE(Exchange(engine, {"xboard", "protover 2", "board", "list", "bk", "fen"}), "<no pong>");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
+  EXPECT_EQ(Quit(engine), 0);
   EXPECT_EQ(engine.ForeignLineEnds(), 0);
 }
 
 // The log is a text file too: a line that came with CR LF is logged with one line end, not with
 // the CR before the platform's own ending (CR CR LF on Windows).
-TEST(LineEnds, LoggedInputLinesKeepOneLineEnd) {
-  EngineProcess engine;
+TEST_F(LineEnds, LoggedInputLinesKeepOneLineEnd) {
   engine.WriteFile("Tarvik.ini", "WriteLog 1\n");
   ASSERT_TRUE(StartPiped(engine));
   EXPECT_EQ(Exchange(engine, {"isready\r", "isready"}), "readyok\nreadyok\n");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
+  EXPECT_EQ(Quit(engine), 0);
   std::ifstream file(engine.Dir() + "/tarvik.log", std::ios::binary);
   std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::string end = engine.WindowsText() ? "\r\n" : "\n";

@@ -7,6 +7,8 @@
 
 #include "session.h"
 
+using Options = EngineTest;
+
 namespace {
 
 // The "option" lines of a "uci" answer.
@@ -36,8 +38,7 @@ long long LastNodes(const std::string& output) {
 
 // A front end may write a name in any case; a value outside the announced range, or no number, is
 // refused in one line and the value in force stays announced.
-TEST(Options, SetOptionNamesAndValues) {
-  EngineProcess engine;
+TEST_F(Options, SetOptionNamesAndValues) {
   ASSERT_TRUE(StartPiped(engine));
   struct Case {
     const char* line;
@@ -92,13 +93,10 @@ TEST(Options, SetOptionNamesAndValues) {
   Exchange(engine, {"position startpos"});
   std::string output = SearchOutput(engine, "go depth 3");
   EXPECT_NE(output.find("info multipv 3 depth 3 "), std::string::npos) << output;
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // xboard: memory sizes the table, option sets any row, the feature reply shows what is in force.
-TEST(Options, XboardMemoryAndOption) {
-  EngineProcess engine;
+TEST_F(Options, XboardMemoryAndOption) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"xboard"});
   struct Case {
@@ -131,12 +129,10 @@ TEST(Options, XboardMemoryAndOption) {
     EXPECT_TRUE(IsFeatureReply(features)) << features;
     EXPECT_NE(features.find(c.feature), std::string::npos) << c.line << "\n" << features;
   }
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // Tarvik.ini as Windows tools save it, and what it holds that is no setting, each named in one line.
-TEST(Options, SettingsFileEncodingsAndMistakes) {
+TEST_F(Options, SettingsFileEncodingsAndMistakes) {
   auto utf16 = [](const std::string& text, bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : text) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
@@ -165,14 +161,13 @@ TEST(Options, SettingsFileEncodingsAndMistakes) {
     EXPECT_EQ(said, c.said) << c.ini;
     EXPECT_TRUE(Announces(engine, "option name Hash type spin default 4 min 1 max 1024")) << c.ini;
     EXPECT_TRUE(Announces(engine, "option name Move Overhead type spin default 99 min 0 max 5000")) << c.ini;
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
 }
 
 // With OwnBook off (in the settings or by the front end) or while the front end analyses, a book
 // position is searched: the answer comes with its iterations.
-TEST(Options, BookOffIsSearched) {
+TEST_F(Options, BookOffIsSearched) {
   struct Case {
     const char* ini;
     std::vector<std::string> lines;
@@ -196,14 +191,12 @@ TEST(Options, BookOffIsSearched) {
     std::string output = SearchOutput(engine, "go depth 2");
     EXPECT_EQ(output.find(" depth 2 ") == std::string::npos, c.fromBook) << c.ini << "\n" << output;
     EXPECT_FALSE(BestMove(output).empty());
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
 }
 
 // Clear Hash: the next search counts the nodes of a first one, as if the engine had just started.
-TEST(Options, ClearHashForgetsEarlierSearches) {
-  EngineProcess engine;
+TEST_F(Options, ClearHashForgetsEarlierSearches) {
   ASSERT_TRUE(StartPiped(engine));
   const std::string position = "position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
   Exchange(engine, {"uci", position});
@@ -215,13 +208,10 @@ TEST(Options, ClearHashForgetsEarlierSearches) {
   EXPECT_GT(first, 0);
   EXPECT_NE(again, first);  // the table remembered the first search
   EXPECT_EQ(cleared, first);
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // At the floor of the strength limit (1000 nodes a second) the throttle still reads the input.
-TEST(Options, SlowestStrengthLimitAnswersAtOnce) {
-  EngineProcess engine;
+TEST_F(Options, SlowestStrengthLimitAnswersAtOnce) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"uci", "setoption name LimitKNPS value 1", "position startpos moves e2e4"});
   engine.Send("go wtime 60000 btime 60000");

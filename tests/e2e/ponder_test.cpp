@@ -5,6 +5,8 @@
 
 #include "session.h"
 
+using Ponder = EngineTest;
+
 namespace {
 
 const char* const MIDDLEGAME = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
@@ -30,7 +32,7 @@ bool StillPondering(EngineProcess& engine, int ms) {
 
 // ponderhit turns the search into one on the clock given with go ponder, the time pondered counting as
 // thought: here far more than the clock allows a move, so the answer comes at once. stop answers at once.
-TEST(Ponder, UciPonderhitAndStop) {
+TEST_F(Ponder, UciPonderhitAndStop) {
   struct Case {
     const char* position;
     const char* go;
@@ -61,8 +63,7 @@ TEST(Ponder, UciPonderhitAndStop) {
 }
 
 // The clock given with go ponder starts at ponderhit: with time to spare the search goes on.
-TEST(Ponder, UciPonderhitWithTimeLeftSearchesOn) {
-  EngineProcess engine;
+TEST_F(Ponder, UciPonderhitWithTimeLeftSearchesOn) {
   ASSERT_TRUE(StartUciPondering(engine));
   Exchange(engine, {MIDDLEGAME});
   engine.Send("go ponder wtime 100000 btime 100000");
@@ -73,19 +74,17 @@ TEST(Ponder, UciPonderhitWithTimeLeftSearchesOn) {
   EXPECT_NE(engine.WaitForLine("bestmove ", 5000), "");
 }
 
-TEST(Ponder, UciQuitWhilePonderingEndsWithoutAMove) {
-  EngineProcess engine;
+TEST_F(Ponder, UciQuitWhilePonderingEndsWithoutAMove) {
   ASSERT_TRUE(StartUciPondering(engine));
   Exchange(engine, {MIDDLEGAME});
   engine.Send("go ponder wtime 60000 btime 60000");
   SleepMillis(500);
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
+  EXPECT_EQ(Quit(engine), 0);
   EXPECT_EQ(engine.TakeOutput(0).find("bestmove"), std::string::npos);
 }
 
 // With Ponder on the answer names the reply it expects, a legal one; off, the answer is the move alone.
-TEST(Ponder, BestmoveNamesTheExpectedReplyWithPonderOn) {
+TEST_F(Ponder, BestmoveNamesTheExpectedReplyWithPonderOn) {
   for (bool ponder : {true, false}) {
     EngineProcess engine;
     ASSERT_TRUE(StartPiped(engine));
@@ -129,7 +128,7 @@ int CountMoves(const std::string& text) {
 }  // namespace
 
 // The expected reply or any other: the engine answers it once, on its own clock.
-TEST(Ponder, XboardAnswersTheExpectedReplyAndAnyOther) {
+TEST_F(Ponder, XboardAnswersTheExpectedReplyAndAnyOther) {
   for (bool expected : {true, false}) {
     EngineProcess engine;
     std::string hint = StartXboardPondering(engine);
@@ -143,14 +142,13 @@ TEST(Ponder, XboardAnswersTheExpectedReplyAndAnyOther) {
     std::string rest = Exchange(engine, {});
     EXPECT_EQ(CountMoves(rest), 0) << rest;
     EXPECT_NE(Fen(engine).find(" b "), std::string::npos) << reply;  // its answer made on the game
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
 }
 
 // Whatever ends the game or the engine's part in it ends the ponder search without a move, and the
 // command takes effect; easy switches pondering off.
-TEST(Ponder, XboardCommandsEndThePonderWithoutAMove) {
+TEST_F(Ponder, XboardCommandsEndThePonderWithoutAMove) {
   struct Case {
     const char* command;
     const char* fen;  // the position afterwards
@@ -171,12 +169,10 @@ TEST(Ponder, XboardCommandsEndThePonderWithoutAMove) {
     EXPECT_EQ(CountMoves(output), 0) << c.command << "\n" << output;
     EXPECT_EQ(output.find("Hint"), std::string::npos) << c.command << ": still pondering";
     EXPECT_EQ(Fen(engine).rfind(c.fen, 0), 0u) << c.command;
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
   EngineProcess engine;
   ASSERT_FALSE(StartXboardPondering(engine).empty());
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
+  EXPECT_EQ(Quit(engine), 0);
   EXPECT_EQ(CountMoves(engine.TakeOutput(0)), 0);
 }

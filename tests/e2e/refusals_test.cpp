@@ -4,6 +4,8 @@
 
 #include "session.h"
 
+using Refusals = EngineTest;
+
 namespace {
 
 // The bishop shields its king from the rook on e7; the rook on d8 guards d1 and d2.
@@ -14,18 +16,17 @@ const char* ILLEGAL_POSITIONS[] = {
     "hello world",
     "",
     "8/8/8/8/8/8/8/8 w - - 0 1",
-    "4k3/8/8/8/8/8/8/8 w - - 0 1",             // no white king
-    "4k3/8/8/8/8/8/8/K3K3 w - - 0 1",          // two white kings
-    "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",         // Black, not to move, stands in check
-    "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",          // a pawn on the last rank
-    "4k3/8/8/8/8/8/8/4K2p b - - 0 1",          // a pawn on the first rank
+    "4k3/8/8/8/8/8/8/8 w - - 0 1",      // no white king
+    "4k3/8/8/8/8/8/8/K3K3 w - - 0 1",   // two white kings
+    "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",  // Black, not to move, stands in check
+    "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",   // a pawn on the last rank
+    "4k3/8/8/8/8/8/8/4K2p b - - 0 1",   // a pawn on the first rank
 };
 
 }  // namespace
 
 // Without an answer an xboard front end takes its move as made, and the two boards part.
-TEST(Refusals, XboardAnswersIllegalMoves) {
-  EngineProcess engine;
+TEST_F(Refusals, XboardAnswersIllegalMoves) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"xboard", "protover 2", "new"});
   EXPECT_EQ(Exchange(engine, {"e2e5"}), "Illegal move: e2e5\n");  // and outside force mode no search starts
@@ -36,24 +37,18 @@ TEST(Refusals, XboardAnswersIllegalMoves) {
   EXPECT_EQ(Exchange(engine, {"setboard " + std::string(PINNED), "e2d3", "Bd3", "Kd1", "e1d2", "e1f1"}),
             "Illegal move: e2d3\nIllegal move: Bd3\nIllegal move: Kd1\nIllegal move: e1d2\n");
   EXPECT_EQ(Fen(engine), "3rk3/4r3/8/8/8/8/4B3/5K2 b - -");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // The console says the same instead of "Unknown command" (or, for a pinned piece, nothing).
-TEST(Refusals, ConsoleAnswersIllegalMoves) {
-  EngineProcess engine;
+TEST_F(Refusals, ConsoleAnswersIllegalMoves) {
   ASSERT_TRUE(engine.Start(true));
   ASSERT_TRUE(engine.WaitFor("White(1): "));
   struct Case {
     std::string line, output, prompt;
   } cases[] = {
-      {"e2e5", "Illegal move: e2e5\n", "White(1): "},
-      {"force", "", "White(1): "},
-      {"setboard " + std::string(PINNED), "", "White(1): "},
-      {"e2d3", "Illegal move: e2d3\n", "White(1): "},
-      {"Kd2", "Illegal move: Kd2\n", "White(1): "},
-      {"Kf1", "", "Black(1): "},
+      {"e2e5", "Illegal move: e2e5\n", "White(1): "},        {"force", "", "White(1): "},
+      {"setboard " + std::string(PINNED), "", "White(1): "}, {"e2d3", "Illegal move: e2d3\n", "White(1): "},
+      {"Kd2", "Illegal move: Kd2\n", "White(1): "},          {"Kf1", "", "Black(1): "},
   };
   for (const Case& c : cases) {
     engine.Send(c.line);
@@ -65,7 +60,7 @@ TEST(Refusals, ConsoleAnswersIllegalMoves) {
   EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Refusals, IllegalPositionsAreRefusedInEveryProtocol) {
+TEST_F(Refusals, IllegalPositionsAreRefusedInEveryProtocol) {
   const std::string kept = "4k3/8/8/8/8/8/8/4K3 w - -";
   struct Mode {
     std::vector<std::string> setup;
@@ -88,13 +83,11 @@ TEST(Refusals, IllegalPositionsAreRefusedInEveryProtocol) {
     // The side to move may stand in check.
     EXPECT_EQ(Exchange(engine, {mode.command + "4k3/8/8/8/8/8/4r3/4K3 w - - 0 1"}), "");
     EXPECT_EQ(Fen(engine), "4k3/8/8/8/8/8/4r3/4K3 w - -");
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
 }
 
-TEST(Refusals, ConsoleRefusesIllegalPositionInOneLine) {
-  EngineProcess engine;
+TEST_F(Refusals, ConsoleRefusesIllegalPositionInOneLine) {
   ASSERT_TRUE(engine.Start(true));
   ASSERT_TRUE(engine.WaitFor("White(1): "));
   engine.Send("setboard hello world");

@@ -8,6 +8,8 @@
 
 #include "session.h"
 
+using Reports = EngineTest;
+
 namespace {
 
 const std::regex THINKING("(^|\n) *[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ ");
@@ -24,7 +26,7 @@ std::string XboardSearch(EngineProcess& engine, const std::vector<std::string>& 
 
 // xboard mode thinks silently until post, as front ends that never send it (and read thinking lines
 // as moves) need; nopost silences it again.
-TEST(Reports, XboardThinkingFollowsPostAndNopost) {
+TEST_F(Reports, XboardThinkingFollowsPostAndNopost) {
   struct Case {
     std::vector<std::string> lines;
     bool thinking;
@@ -44,7 +46,7 @@ TEST(Reports, XboardThinkingFollowsPostAndNopost) {
 }
 
 // A mate in N moves is 100000 + N, being mated in N is -100000 - N; other scores stay centipawns.
-TEST(Reports, XboardMateScores) {
+TEST_F(Reports, XboardMateScores) {
   struct Case {
     const char* fen;
     const char* score;
@@ -72,8 +74,7 @@ TEST(Reports, XboardMateScores) {
 
 // Every info line with a score has seldepth (never below its depth) and hashfull (per mille);
 // a failed aspiration window says which bound its score is.
-TEST(Reports, UciInfoHasSeldepthHashfullAndBounds) {
-  EngineProcess engine;
+TEST_F(Reports, UciInfoHasSeldepthHashfullAndBounds) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"uci", "position fen r3r1k1/pp3pbp/1qp3p1/2B5/2BP2b1/Q1n2N2/P4PPP/3R1K1R b - - 0 1"});
   std::string output = SearchOutput(engine, "go depth 9");
@@ -96,8 +97,7 @@ TEST(Reports, UciInfoHasSeldepthHashfullAndBounds) {
 
 // A book move is named in an info string before the bestmove; an endless search or analysis is
 // never answered from the book.
-TEST(Reports, UciBookMoveIsNamedAndInfiniteSearchesInstead) {
-  EngineProcess engine;
+TEST_F(Reports, UciBookMoveIsNamedAndInfiniteSearchesInstead) {
   engine.WriteFile("book.txt", "e2e4 e7e5\n");
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"uci", "position startpos"});
@@ -114,8 +114,7 @@ TEST(Reports, UciBookMoveIsNamedAndInfiniteSearchesInstead) {
 // on; under xboard every line is one the protocol names, thinking when posted, or a comment; the position
 // before a search (with its en-passant square, which knights read as a move even in a comment) only as a
 // comment of posted thinking.
-TEST(Reports, NoLineAFrontEndMisreads) {
-  EngineProcess engine;
+TEST_F(Reports, NoLineAFrontEndMisreads) {
   engine.WriteFile("book.bin", ShippedBook());
   ASSERT_TRUE(engine.Start());
   std::string uci = Exchange(engine, {"uci", "isready", "position startpos", "go depth 3",
@@ -140,13 +139,10 @@ TEST(Reports, NoLineAFrontEndMisreads) {
     comments += line == "# " + passed;
   }
   EXPECT_EQ(comments, 1) << xboard;  // the posted search's
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // xboard's MultiPV: analysis shows the best lines, one a line with its own score, as many as asked.
-TEST(Reports, XboardMultiPvShowsTheBestLines) {
-  EngineProcess engine;
+TEST_F(Reports, XboardMultiPvShowsTheBestLines) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"xboard", "protover 2", "option MultiPV=3", "post",
                     "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"});
@@ -161,6 +157,4 @@ TEST(Reports, XboardMultiPvShowsTheBestLines) {
   for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
     firstMoves.insert((*it)[1].str());
   EXPECT_EQ(firstMoves.size(), 3u) << output;
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }

@@ -6,6 +6,11 @@
 #include <regex>
 #include <thread>
 
+int Quit(EngineProcess& engine) {
+  if (engine.Running()) engine.Send("quit");
+  return engine.WaitExit();
+}
+
 bool StartPiped(EngineProcess& engine) { return engine.Start() && Exchange(engine, {}) != "<no pong>"; }
 
 std::string Exchange(EngineProcess& engine, const std::vector<std::string>& lines, int timeoutMs) {

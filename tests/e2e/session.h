@@ -3,7 +3,25 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine_process.h"
+
+// The tail of most conversations: "quit" (unless the program has ended already) and its exit
+// status, 0 for a clean end.
+int Quit(EngineProcess& engine);
+
+// One engine for the test, which the test starts as it needs; a started one ends as most
+// conversations do, with Quit and status 0.
+class EngineTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (engine.Started()) {
+      EXPECT_EQ(Quit(engine), 0) << "the engine's exit";
+    }
+  }
+  EngineProcess engine;
+};
 
 // Starts the engine on pipes (UCI mode) and consumes its start-up output.
 bool StartPiped(EngineProcess& engine);

@@ -6,6 +6,8 @@
 
 #include "session.h"
 
+using Tablebase = EngineTest;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,8 +41,7 @@ const char* CAPTURE_INTO_TABLES = "position fen 8/8/8/8/3k4/8/2P5/K1R4r w - - 0 
 }  // namespace
 
 // Every bad path is one line, and the search goes on with what it has.
-TEST(Tablebase, PathsGoodAndBadThroughUci) {
-  EngineProcess engine;
+TEST_F(Tablebase, PathsGoodAndBadThroughUci) {
   ASSERT_TRUE(StartPiped(engine));
   MakeTableFolders(engine);
   Exchange(engine, {"uci"});
@@ -85,13 +86,10 @@ TEST(Tablebase, PathsGoodAndBadThroughUci) {
             folder + "KPvK.rtbw: 80 bytes where the official file has 7824 bytes, left out\n" + folder +
                 "KPvK.rtbz: spoilt: its bytes differ from the official file's, left out\n"
                 "8 table files checked, 2 left out\n");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // With tables the capture into them is seen at once, scored below the mates, and counted.
-TEST(Tablebase, SearchReportsTablebaseHits) {
-  EngineProcess engine;
+TEST_F(Tablebase, SearchReportsTablebaseHits) {
   ASSERT_TRUE(StartPiped(engine));
   MakeTableFolders(engine);
   Exchange(engine, {"uci", "setoption name SyzygyPath value tb", CAPTURE_INTO_TABLES});
@@ -104,14 +102,11 @@ TEST(Tablebase, SearchReportsTablebaseHits) {
   EXPECT_GE(std::stoi(m[1]), 31936);
   EXPECT_GT(std::stoi(m[2]), 0);
   EXPECT_EQ(output.find(" mate "), std::string::npos) << output;
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // A root the tables hold is ranked by probing each of its moves: every line counts those probes, so that
 // a user sees the tables at work even where the search itself needs no more of them.
-TEST(Tablebase, RootInTheTablesCountsItsProbes) {
-  EngineProcess engine;
+TEST_F(Tablebase, RootInTheTablesCountsItsProbes) {
   ASSERT_TRUE(StartPiped(engine));
   MakeTableFolders(engine);
   Exchange(engine, {"uci", "setoption name SyzygyPath value tb", "position fen 8/8/8/8/3k4/8/2P5/K1R5 w - - 0 1"});
@@ -121,13 +116,10 @@ TEST(Tablebase, RootInTheTablesCountsItsProbes) {
   for (std::sregex_iterator it(output.begin(), output.end(), lines), end; it != end; ++it, ++seen)
     EXPECT_GE(std::stoi((*it)[1].str()), 11) << output;  // the 11 legal moves of the root
   EXPECT_EQ(seen, 4) << output;
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // xboard names the tables with egtpath; the thinking line keeps its form.
-TEST(Tablebase, XboardEgtPath) {
-  EngineProcess engine;
+TEST_F(Tablebase, XboardEgtPath) {
   ASSERT_TRUE(StartPiped(engine));
   MakeTableFolders(engine);
   Exchange(engine, {"xboard"});
@@ -139,6 +131,4 @@ TEST(Tablebase, XboardEgtPath) {
   std::string before;
   ASSERT_TRUE(engine.WaitFor("move c1h1\n", 30000, &before)) << before;
   EXPECT_TRUE(std::regex_search(before, std::regex("\n  5 +3[0-9]{4} +[0-9]+ +[0-9]+  1\\. Rxh1 "))) << before;
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }

@@ -4,6 +4,9 @@
 
 #include "session.h"
 
+using EpdTest = EngineTest;
+using Load = EngineTest;
+
 namespace {
 
 const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
@@ -20,8 +23,7 @@ std::vector<std::string> Marks(const std::string& block) {
 }  // namespace
 
 // A suite with a bm line in SAN, an am line and a bm line in coordinates, ended by an empty line.
-TEST(EpdTest, MarksScoreAndKeptBoard) {
-  EngineProcess engine;
+TEST_F(EpdTest, MarksScoreAndKeptBoard) {
   std::string suite = std::string(MATE_IN_ONE) + " bm Rd8#; id \"san\";\n" + MATE_IN_ONE + " am Rd8; id \"avoid\";\n" +
                       MATE_IN_ONE + " bm d1d8; id \"coordinates\";\n\n" + START + " bm e4;\n";
   engine.WriteFile("suite.epd", suite);
@@ -63,15 +65,13 @@ TEST(EpdTest, MarksScoreAndKeptBoard) {
   EXPECT_EQ(Fen(engine), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
 }
 
-TEST(EpdTest, UsageAndMissingFile) {
-  EngineProcess engine;
+TEST_F(EpdTest, UsageAndMissingFile) {
   ASSERT_TRUE(StartPiped(engine));
   EXPECT_EQ(Exchange(engine, {"epd"}), "usage: epdtest <file.epd> <seconds>\n");
   EXPECT_EQ(Exchange(engine, {"epdtest missing.epd"}), "Unable to open file: missing.epd\n");
 }
 
-TEST(Load, LineNumbers) {
-  EngineProcess engine;
+TEST_F(Load, LineNumbers) {
   engine.WriteFile("positions.txt",
                    "8/8/8/4k3/8/8/8/4K2R w K - 0 1\n4k3/8/8/8/8/8/8/4K3 b - - 0 1\r\n4k3/8/8/8/8/8/8/8 w - - 0 1\n");
   ASSERT_TRUE(StartPiped(engine));

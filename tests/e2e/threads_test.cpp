@@ -7,6 +7,8 @@
 
 #include "session.h"
 
+using Threads = EngineTest;
+
 namespace {
 
 const char* MIDDLEGAME = "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9";
@@ -40,7 +42,7 @@ unsigned long long LastNodes(const std::string& output) {
 }  // namespace
 
 // Every thread count answers with a legal move within its movetime and under a clock.
-TEST(Threads, LegalMoveWithinTheTime) {
+TEST_F(Threads, LegalMoveWithinTheTime) {
   struct Case {
     int threads;
     const char* go;
@@ -62,15 +64,13 @@ TEST(Threads, LegalMoveWithinTheTime) {
     ASSERT_NE(output, "<no bestmove>") << c.threads << " " << c.go;
     EXPECT_LE(elapsed, c.atMostMs * slow) << c.threads << " " << c.go;
     EXPECT_TRUE(LegalInMiddlegame(engine, BestMove(output))) << c.threads << " " << c.go << "\n" << output;
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0) << c.threads;
+    EXPECT_EQ(Quit(engine), 0) << c.threads;
   }
 }
 
 // A node limit counts the nodes of every thread: no iteration reports more than the limit and what
 // the threads search while the stop reaches them, far from four times it.
-TEST(Threads, NodeLimitCountsAllThreads) {
-  EngineProcess engine;
+TEST_F(Threads, NodeLimitCountsAllThreads) {
   ASSERT_TRUE(StartThreaded(engine, 4));
   std::string output = SearchOutput(engine, "go nodes 300000");
   ASSERT_NE(output, "<no bestmove>");
@@ -81,7 +81,7 @@ TEST(Threads, NodeLimitCountsAllThreads) {
 // However many threads share a small limit, the answer follows a line with its depth, score and line (a
 // front end takes the move's score from it), and a node limit stops within 1,024 nodes a thread of it:
 // the helpers wait for the main thread's first line instead of running on to a floor of their own.
-TEST(Threads, SmallLimitsStillReportAndKeepTheNodeLimit) {
+TEST_F(Threads, SmallLimitsStillReportAndKeepTheNodeLimit) {
   static const std::regex report("^info multipv 1 depth [0-9]+ seldepth [0-9]+ score (cp|mate) -?[0-9]+ .* pv [a-h]",
                                  std::regex::multiline);
   for (int threads : {8, 32, 128}) {
@@ -95,14 +95,12 @@ TEST(Threads, SmallLimitsStillReportAndKeepTheNodeLimit) {
         EXPECT_LE(LastNodes(output), 1000u + 1024u * threads) << threads << "\n" << output;
       }
     }
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0) << threads;
+    EXPECT_EQ(Quit(engine), 0) << threads;
   }
 }
 
 // MultiPV lines come from the main thread alone, with its own score for each root move.
-TEST(Threads, MultiPvLines) {
-  EngineProcess engine;
+TEST_F(Threads, MultiPvLines) {
   ASSERT_TRUE(StartThreaded(engine, 4));
   Exchange(engine, {"setoption name MultiPV value 3"});
   std::string output = SearchOutput(engine, "go depth 7");
@@ -112,26 +110,28 @@ TEST(Threads, MultiPvLines) {
   EXPECT_EQ(output.find("info multipv 4 "), std::string::npos);
 }
 
-// Threads set during a search takes effect at the next one; the running one keeps its threads.
-TEST(Threads, SetDuringASearchWaitsForTheNext) {
-  EngineProcess engine;
+// During a search with helpers a live option (MultiPV) acts at once and the others, Threads among them,
+// wait for its end; the thread count then changes between searches, up and down.
+TEST_F(Threads, SetDuringASearchWaitsForTheNext) {
   ASSERT_TRUE(StartThreaded(engine, 2));
   engine.Send("go infinite");
   ASSERT_NE(engine.WaitForLine("info multipv 1 depth 3 "), "");
   engine.Send("setoption name Threads value 3");
-  engine.Send("isready");
-  EXPECT_NE(engine.WaitForLine("readyok"), "");
+  engine.Send("setoption name MultiPV value 2");
+  ASSERT_NE(engine.WaitForLine("info multipv 2 "), "") << "MultiPV is live";
   engine.Send("stop");
   ASSERT_NE(engine.WaitForLine("bestmove "), "");
-  std::string options = Exchange(engine, {"uci"});
+  std::string options = Exchange(engine, {"uci", "setoption name MultiPV value 1"});
   EXPECT_NE(options.find("option name Threads type spin default 3 min 1 max 128\n"), std::string::npos) << options;
-  Exchange(engine, {std::string("position fen ") + MIDDLEGAME});
-  EXPECT_TRUE(LegalInMiddlegame(engine, BestMove(SearchOutput(engine, "go movetime 200"))));
+  for (int threads : {3, 8, 1, 4}) {
+    Exchange(engine,
+             {"setoption name Threads value " + std::to_string(threads), std::string("position fen ") + MIDDLEGAME});
+    EXPECT_TRUE(LegalInMiddlegame(engine, BestMove(SearchOutput(engine, "go depth 6")))) << threads;
+  }
 }
 
 // The strength limit throttles the nodes of all threads together.
-TEST(Threads, StrengthLimitCountsAllThreads) {
-  EngineProcess engine;
+TEST_F(Threads, StrengthLimitCountsAllThreads) {
   ASSERT_TRUE(StartThreaded(engine, 4));
   Exchange(engine, {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1200"});
   std::string output = SearchOutput(engine, "go movetime 1000");
@@ -141,7 +141,7 @@ TEST(Threads, StrengthLimitCountsAllThreads) {
 
 // "stop", "isready" and "quit" during a threaded search and analysis, and the end of input: every
 // thread is stopped and joined, and the program ends with status 0 at once.
-TEST(Threads, QuitAndEndOfInputJoinEveryThread) {
+TEST_F(Threads, QuitAndEndOfInputJoinEveryThread) {
   struct Case {
     const char* what;
     std::vector<std::string> start;  // the search, after the position
@@ -171,8 +171,7 @@ TEST(Threads, QuitAndEndOfInputJoinEveryThread) {
 }
 
 // Analysis and the EPD test run with helpers too; xboard offers smp and takes cores.
-TEST(Threads, XboardAnalysisAndEpdTest) {
-  EngineProcess engine;
+TEST_F(Threads, XboardAnalysisAndEpdTest) {
   engine.WriteFile("two.epd", std::string(MIDDLEGAME) + " bm Kc1;\n8/8/8/4k3/8/8/8/4KQ2 w - - bm Qf5+;\n");
   ASSERT_TRUE(engine.Start());
   std::string features = Exchange(engine, {"xboard", "protover 2"});
@@ -186,14 +185,12 @@ TEST(Threads, XboardAnalysisAndEpdTest) {
   std::string epd;
   EXPECT_TRUE(engine.WaitFor("Score: 0 / 1\n", 10000, &epd)) << epd;
   EXPECT_TRUE(engine.WaitFor(" / 2\n", 10000, &epd)) << epd;
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // Pondering with helpers: what the helpers read stays as the search began while the ponderhit (UCI's,
 // or xboard's expected reply) starts the clock, and the ponder search ends at the front end's stop or
 // another move. Under ThreadSanitizer this is where a ponderhit that rewrote the limits raced.
-TEST(Threads, PonderingWithHelpers) {
+TEST_F(Threads, PonderingWithHelpers) {
   {
     EngineProcess engine;
     ASSERT_TRUE(StartThreaded(engine, 4));
@@ -209,8 +206,7 @@ TEST(Threads, PonderingWithHelpers) {
     SleepMillis(200);
     engine.Send("stop");
     EXPECT_NE(engine.WaitForLine("bestmove a2a3", 5000), "");
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
+    EXPECT_EQ(Quit(engine), 0);
   }
   for (bool expected : {true, false}) {
     EngineProcess engine;
@@ -226,29 +222,6 @@ TEST(Threads, PonderingWithHelpers) {
     SleepMillis(300);
     engine.Send(reply);
     EXPECT_NE(engine.WaitForLine("move ", 5000), "") << reply;
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0) << reply;
+    EXPECT_EQ(Quit(engine), 0) << reply;
   }
-}
-
-// An analysis with helpers takes a live option at once and keeps the others for after it; the
-// thread count changes between searches, up and down.
-TEST(Threads, OptionsDuringAnalysisAndCountsBetweenSearches) {
-  EngineProcess engine;
-  ASSERT_TRUE(StartThreaded(engine, 4));
-  engine.Send("go infinite");
-  ASSERT_NE(engine.WaitForLine("info multipv 1 depth 3 "), "");
-  engine.Send("setoption name MultiPV value 2");
-  engine.Send("setoption name Hash value 16");
-  ASSERT_NE(engine.WaitForLine("info multipv 2 "), "") << "MultiPV is live";
-  engine.Send("stop");
-  ASSERT_NE(engine.WaitForLine("bestmove "), "");
-  Exchange(engine, {"setoption name MultiPV value 1"});
-  for (int threads : {8, 2, 1, 3}) {
-    Exchange(engine,
-             {"setoption name Threads value " + std::to_string(threads), std::string("position fen ") + MIDDLEGAME});
-    EXPECT_TRUE(LegalInMiddlegame(engine, BestMove(SearchOutput(engine, "go depth 6")))) << threads;
-  }
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }

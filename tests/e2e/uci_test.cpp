@@ -7,6 +7,8 @@
 
 #include "session.h"
 
+using Uci = EngineTest;
+
 namespace {
 
 const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
@@ -29,8 +31,7 @@ bool StartInfiniteSearch(EngineProcess& engine) {
 
 }  // namespace
 
-TEST(Uci, HandshakeAndReady) {
-  EngineProcess engine;
+TEST_F(Uci, HandshakeAndReady) {
   ASSERT_TRUE(StartPiped(engine));
   EXPECT_EQ(Exchange(engine, {"uci"}),
             "id name Tarvik 9.0 XT\n"
@@ -53,12 +54,9 @@ TEST(Uci, HandshakeAndReady) {
             "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
             "uciok\n");
   EXPECT_EQ(Exchange(engine, {"setoption name Hash value 4", "ucinewgame", "isready"}), "readyok\n");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Uci, PositionEdgeCases) {
-  EngineProcess engine;
+TEST_F(Uci, PositionEdgeCases) {
   ASSERT_TRUE(StartPiped(engine));
   struct Case {
     const char* line;
@@ -82,7 +80,7 @@ TEST(Uci, PositionEdgeCases) {
 }
 
 // A clock search gives a legal move, in a dead position too: "0000" there would forfeit the game.
-TEST(Uci, ClockSearchGivesLegalMove) {
+TEST_F(Uci, ClockSearchGivesLegalMove) {
   for (const char* position : {"position startpos moves e2e4 e7e5", "position fen 4k3/8/8/8/8/8/8/2B1K3 w - - 0 1"}) {
     EngineProcess engine;
     ASSERT_TRUE(StartPiped(engine));
@@ -96,8 +94,7 @@ TEST(Uci, ClockSearchGivesLegalMove) {
   }
 }
 
-TEST(Uci, MovetimeIsKept) {
-  EngineProcess engine;
+TEST_F(Uci, MovetimeIsKept) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"uci", "position startpos"});
   long long start = NowMillis();
@@ -108,8 +105,7 @@ TEST(Uci, MovetimeIsKept) {
   EXPECT_LE(elapsed, 2500);
 }
 
-TEST(Uci, InfiniteUntilStopAnsweringIsready) {
-  EngineProcess engine;
+TEST_F(Uci, InfiniteUntilStopAnsweringIsready) {
   ASSERT_TRUE(StartInfiniteSearch(engine));
   engine.Send("isready");
   int which;
@@ -121,7 +117,7 @@ TEST(Uci, InfiniteUntilStopAnsweringIsready) {
 }
 
 // Same position, same node budget, fresh processes: the same lines and the same move.
-TEST(Uci, NodeLimitIsDeterministic) {
+TEST_F(Uci, NodeLimitIsDeterministic) {
   std::string runs[2];
   for (std::string& run : runs) {
     EngineProcess engine;
@@ -134,8 +130,7 @@ TEST(Uci, NodeLimitIsDeterministic) {
 }
 
 // MultiPV 3 shows three lines per iteration, or as many as there are legal moves.
-TEST(Uci, MultiPvLinesPerIteration) {
-  EngineProcess engine;
+TEST_F(Uci, MultiPvLinesPerIteration) {
   ASSERT_TRUE(StartPiped(engine));
   struct Case {
     const char* position;
@@ -168,8 +163,7 @@ TEST(Uci, MultiPvLinesPerIteration) {
   }
 }
 
-TEST(Uci, QuitDuringSearchEndsProgram) {
-  EngineProcess engine;
+TEST_F(Uci, QuitDuringSearchEndsProgram) {
   ASSERT_TRUE(StartInfiniteSearch(engine));
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(5000), 0);
@@ -177,16 +171,14 @@ TEST(Uci, QuitDuringSearchEndsProgram) {
 }
 
 // The front end going away mid-search: the engine finishes with its move and ends normally.
-TEST(Uci, ClosedInputMidSearchEndsAfterBestmove) {
-  EngineProcess engine;
+TEST_F(Uci, ClosedInputMidSearchEndsAfterBestmove) {
   ASSERT_TRUE(StartInfiniteSearch(engine));
   engine.CloseInput();
   EXPECT_FALSE(engine.WaitForLine("bestmove ", 5000).empty());
   EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
-TEST(Uci, ClosedInputWhileIdleEndsProgram) {
-  EngineProcess engine;
+TEST_F(Uci, ClosedInputWhileIdleEndsProgram) {
   ASSERT_TRUE(StartPiped(engine));
   Exchange(engine, {"uci"});
   engine.CloseInput();

@@ -4,6 +4,8 @@
 
 #include "session.h"
 
+using Xboard = EngineTest;
+
 namespace {
 
 // The options on lines of their own, each with its type, default and range; done=1 last.
@@ -33,8 +35,7 @@ bool StartXboard(EngineProcess& engine) {
 }  // namespace
 
 // The front end's side of a short session: exactly what comes back for each group of lines.
-TEST(Xboard, HandshakeAndForceSession) {
-  EngineProcess engine;
+TEST_F(Xboard, HandshakeAndForceSession) {
   ASSERT_TRUE(StartPiped(engine));
   struct Step {
     std::vector<std::string> lines;
@@ -54,12 +55,9 @@ TEST(Xboard, HandshakeAndForceSession) {
       {{"ping 42"}, "pong 42\n"},
   };
   for (const Step& step : steps) EXPECT_EQ(Exchange(engine, step.lines), step.output) << step.lines.front();
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Xboard, AbbreviationsAndPerft) {
-  EngineProcess engine;
+TEST_F(Xboard, AbbreviationsAndPerft) {
   ASSERT_TRUE(StartXboard(engine));
   EXPECT_EQ(Exchange(engine, {"li 1 2 3", "pin", "se"}), "");
   EXPECT_EQ(Exchange(engine, {"lis"}),
@@ -83,8 +81,7 @@ TEST(Xboard, AbbreviationsAndPerft) {
 }
 
 // "go" plays the side to move; "?" cuts a long search short with a move.
-TEST(Xboard, QuestionMarkEndsSearchWithMove) {
-  EngineProcess engine;
+TEST_F(Xboard, QuestionMarkEndsSearchWithMove) {
   ASSERT_TRUE(StartXboard(engine));
   Exchange(engine, {"new", "post", "st 60"});
   long long start = NowMillis();
@@ -100,8 +97,7 @@ TEST(Xboard, QuestionMarkEndsSearchWithMove) {
 }
 
 // "st 1": the move comes after about one second, never much later than the hard limit.
-TEST(Xboard, FixedTimePerMove) {
-  EngineProcess engine;
+TEST_F(Xboard, FixedTimePerMove) {
   ASSERT_TRUE(StartXboard(engine));
   Exchange(engine, {"new", "st 1"});
   long long start = NowMillis();
@@ -114,8 +110,7 @@ TEST(Xboard, FixedTimePerMove) {
 }
 
 // Analysis: a legal move restarts it on the new position, "exit" ends it and leaves the position.
-TEST(Xboard, AnalyzeFollowsMovesUntilExit) {
-  EngineProcess engine;
+TEST_F(Xboard, AnalyzeFollowsMovesUntilExit) {
   ASSERT_TRUE(StartXboard(engine));
   Exchange(engine, {"new"});
   engine.Send("analyze");
@@ -131,13 +126,10 @@ TEST(Xboard, AnalyzeFollowsMovesUntilExit) {
   engine.Send("exit");
   EXPECT_EQ(Fen(engine), START);
   EXPECT_EQ(Exchange(engine, {"ping 5"}), "pong 5\n");
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 // A whole game on a fast clock (two seconds per side) in which the engine never oversteps its time.
-TEST(Xboard, FastGameStaysWithinTheClock) {
-  EngineProcess engine;
+TEST_F(Xboard, FastGameStaysWithinTheClock) {
   ASSERT_TRUE(StartXboard(engine));
   Exchange(engine, {"new"});
   long long left[2] = {2000, 2000};
@@ -158,8 +150,7 @@ TEST(Xboard, FastGameStaysWithinTheClock) {
 
 // level's increment is spent: with 10 s on the clock a move takes about a twentieth of it without
 // an increment, and much more with 2 s coming back after every move.
-TEST(Xboard, LevelIncrementCounts) {
-  EngineProcess engine;
+TEST_F(Xboard, LevelIncrementCounts) {
   ASSERT_TRUE(StartXboard(engine));
   long long took[2];
   const char* levels[] = {"level 0 2 0", "level 0 2 2"};
@@ -175,8 +166,7 @@ TEST(Xboard, LevelIncrementCounts) {
 }
 
 // A front end that waits for its pong must get it, after the move the search is about.
-TEST(Xboard, PingDuringSearchIsAnsweredAfterTheMove) {
-  EngineProcess engine;
+TEST_F(Xboard, PingDuringSearchIsAnsweredAfterTheMove) {
   ASSERT_TRUE(StartXboard(engine));
   Exchange(engine, {"new", "post", "st 60"});
   engine.Send("go");
@@ -192,7 +182,7 @@ TEST(Xboard, PingDuringSearchIsAnsweredAfterTheMove) {
 
 // A new game, force mode or the game's end while the engine thinks: no move comes, and the next
 // game starts in step.
-TEST(Xboard, NewForceAndResultDuringSearchTakeEffect) {
+TEST_F(Xboard, NewForceAndResultDuringSearchTakeEffect) {
   struct Case {
     std::vector<std::string> lines;
     bool forceAfter;
@@ -217,8 +207,7 @@ TEST(Xboard, NewForceAndResultDuringSearchTakeEffect) {
 }
 
 // Analysis keeps going through the protocol's analysis commands, and answers those that ask.
-TEST(Xboard, AnalysisServesItsCommands) {
-  EngineProcess engine;
+TEST_F(Xboard, AnalysisServesItsCommands) {
   engine.WriteFile("book.txt", "e4 e5\n");
   ASSERT_TRUE(StartXboard(engine));
   Exchange(engine, {"new"});
@@ -246,6 +235,4 @@ TEST(Xboard, AnalysisServesItsCommands) {
   EXPECT_EQ(Fen(engine), START);
   // Analysis left the engine in force mode: a move gets no reply.
   EXPECT_EQ(Exchange(engine, {"e2e4"}).find("move "), std::string::npos);
-  engine.Send("quit");
-  EXPECT_EQ(engine.WaitExit(), 0);
 }

@@ -1,3 +1,4 @@
+#include <sstream>
 #include <vector>
 
 #include "board/makemove.h"
@@ -22,28 +23,23 @@ std::string FenAfter(const char* fen, std::vector<const char*> moves) {
 
 }  // namespace
 
+// The listing itself is pinned once, end to end (Uci.HandshakeAndReady); here every row of the table
+// has its line, in the table's order, between the names and uciok.
 TEST_F(UciTest, IdentificationListsTheOptionsAndSwitchesMode) {
   ApplySettings(session, LoadSettings("no/such/Tarvik.ini"));  // what start-up puts in force without a settings file
-  EXPECT_EQ(Run({"uci"}),
-            "id name Tarvik 9.0 XT\n"
-            "id author Orvanel\n"
-            "option name Hash type spin default 32 min 1 max 1024\n"
-            "option name MultiPV type spin default 1 min 1 max 64\n"
-            "option name UCI_LimitStrength type check default false\n"
-            "option name UCI_Elo type spin default 2500 min 1200 max 2500\n"
-            "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
-            "option name Threads type spin default 1 min 1 max 128\n"
-            "option name Move Overhead type spin default 30 min 0 max 5000\n"
-            "option name OwnBook type check default true\n"
-            "option name UCI_AnalyseMode type check default false\n"
-            "option name Clear Hash type button\n"
-            "option name Ponder type check default false\n"
-            "option name UCI_Chess960 type check default false\n"
-            "option name SyzygyPath type string default <empty>\n"
-            "option name SyzygyProbeDepth type spin default 1 min 1 max 64\n"
-            "option name Syzygy50MoveRule type check default true\n"
-            "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
-            "uciok\n");
+  std::istringstream lines(Run({"uci"}));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "id name Tarvik 9.0 XT");
+  std::getline(lines, line);
+  EXPECT_EQ(line, "id author Orvanel");
+  for (const OptionRow& row : OptionTable()) {
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind(std::string("option name ") + row.name + " type ", 0), 0u) << line;
+  }
+  std::getline(lines, line);
+  EXPECT_EQ(line, "uciok");
+  EXPECT_FALSE(std::getline(lines, line)) << line;
   EXPECT_EQ(session.protocol, MODE_UCI);
   EXPECT_EQ(Run({"isready"}), "readyok\n");
 }
