@@ -115,8 +115,8 @@ Annotation Annotated(const SearchControl& c, const AnnotateJob& job, const PgnGa
       if (kind != MOVE_GOOD) {
         std::string san = SanWithCheck(best[0], board);
         note.nag = Nag(kind);
-        note.comment += " (" + EvalText(before.WhiteScore()) + " -> " + (mated ? "#0" : EvalText(after.WhiteScore())) +
-                        ") " + VerdictComment(kind, bestScore, played, san);
+        note.comment += " (" + EvalText(before.WhiteScore()) + " -> " + EvalText(after.WhiteScore()) + ") " +
+                        VerdictComment(kind, bestScore, played, san);
         note.line.assign(best.begin(), best.begin() + std::min(best.size(), VARIATION_PLIES));
         point.mark = kind;
       }
@@ -294,7 +294,8 @@ void Annotate(SearchControl& c, const AnnotateJob& job, const ProgressSink& say)
       true);
 }
 
-void AnnotateCommand(const char* line, SearchControl& c, bool console) {
+void AnnotateCommand(Session& s, const char* line) {
+  bool console = s.protocol == MODE_CONSOLE;
   // At a console the line of the game under way is rewritten in place, blanks covering a longer one.
   size_t openLength = 0;
   ProgressSink say = [&](const std::string& text, bool final) {
@@ -312,5 +313,5 @@ void AnnotateCommand(const char* line, SearchControl& c, bool console) {
     say(why, true);
     return;
   }
-  Annotate(c, job, say);
+  Annotate(s.control, job, say);
 }

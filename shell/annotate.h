@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/thread.h"
+#include "shell/session.h"
 
 struct AnnotateJob {
   std::string input;
@@ -27,8 +28,8 @@ using ProgressSink = std::function<void(const std::string& line, bool final)>;
 // quit or Ctrl+C ends it with the games finished so far written; the output replaces its file only then.
 void Annotate(SearchControl& c, const AnnotateJob& job, const ProgressSink& say);
 
-// The command line's entry: console says progress as plain lines, otherwise as info strings.
-void AnnotateCommand(const char* line, SearchControl& c, bool console);
+// The command line's entry: at the console progress comes as plain lines, through a pipe as info strings.
+void AnnotateCommand(Session& s, const char* line);
 
 // The picture's name beside the output: OUT.pgn's game 3 is OUT-3.svg.
 std::string GraphPath(const std::string& output, int game);

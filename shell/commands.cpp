@@ -19,7 +19,6 @@
 
 namespace {
 
-void CmdAnnotate(Session& s, const char* line) { AnnotateCommand(line, s.control, s.protocol == MODE_CONSOLE); }
 // The whole of every table file of a path, or of the tables' path in force: one line each.
 void CmdTbCheck(Session& s, const char* line) {
   std::vector<std::string> words = SplitWords(line);
@@ -146,7 +145,7 @@ const Command COMMANDS[] = {
     {"register", 8, CmdIdle},
     {"stop", 4, CmdIdle},
     {"ponderhit", 9, CmdIdle},
-    {"annotate", 8, CmdAnnotate},
+    {"annotate", 8, AnnotateCommand},
     {"tbcheck", 7, CmdTbCheck},
 };
 
