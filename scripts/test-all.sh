@@ -89,8 +89,8 @@ install_missing --no-install-recommends -- "${windows_packages[@]}"
 
 # The Windows programs build the tablebase library from Debian's own source package, which
 # scripts/fathom-source.sh fetches from the source archive of this release.
-# The host tarvik64 there only makes the book for the package: no profile run for it (the Windows
-# programs keep theirs).
+# No profile run there: the release stage has trained and tested the same sources, and the profile
+# changes the speed of the Windows programs, not what they do (the host tarvik64 only makes the book).
 cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF -DTARVIK_PGO=OFF \
   -DFATHOM_SOURCE="$(bash scripts/fathom-source.sh)"
 cmake --build build/windows -j"$jobs" --target e2e_tests

@@ -45,11 +45,12 @@ foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/table_prefetch.sh ${arch}-w64-mingw32-objdump ${EXE})
 endforeach()
 
-# A short match under wine on the 64-bit program (the Linux one runs on the 32-bit program).
+# A short match under wine on the 64-bit program (the Linux one runs on the 32-bit program). One game at a
+# time, one program thinking: like the Linux one it runs beside other tests, and starts among the first.
 add_test(NAME tarvik64.exe.Match.ShortAgainstPeers
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/match/short_match.sh ${CMAKE_BINARY_DIR}/wine/tarvik64)
-set_tests_properties(tarvik64.exe.Match.ShortAgainstPeers PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RUN_SERIAL ON
-                     FIXTURES_REQUIRED wine)
+set_tests_properties(tarvik64.exe.Match.ShortAgainstPeers PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 PROCESSORS 1
+                     COST 100 FIXTURES_REQUIRED wine)
 
 # The package a Windows user unzips, played from an empty folder with both programs, book included.
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
