@@ -14,23 +14,11 @@ namespace {
 constexpr int MULTI_PV_MARGIN = 1200;  // keeps the scores of the other root moves meaningful
 constexpr int HOLD_POLL_MS = 5;        // how soon a held answer follows the stop
 
-bool HasLegalMove(Board& b, MoveList& list) {
-  GenAllMoves(list, b);
-  for (int i = 0; i < list.size; i++) {
-    if (MakeMove(b, list.moves[i].mv)) {
-      UnmakeMove(b);
-      return true;
-    }
-  }
-  return false;
-}
-
 // Mate and stalemate are announced instead of searched, and bare material unless the front end
 // wants a move all the same.
-GameOver GameOverIn(SearchThread& t, const Board& game) {
-  Board b = game;
-  if (!HasLegalMove(b, t.moveLists[0])) return InCheck(b) ? GAME_MATED : GAME_STALEMATE;
-  if (!t.control.options.searchDeadPositions && IsDrawByMaterial(b)) return GAME_DEAD;
+GameOver GameOverIn(const SearchThread& t, const Board& game) {
+  if (CountLegalMoves(game) == 0) return InCheck(game) ? GAME_MATED : GAME_STALEMATE;
+  if (!t.control.options.searchDeadPositions && IsDrawByMaterial(game)) return GAME_DEAD;
   return GAME_NOT_OVER;
 }
 

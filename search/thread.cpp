@@ -43,7 +43,7 @@ void SetMoveOverhead(SearchOptions& options, int ms) {
 void SetThreads(SearchOptions& options, int threads) { options.threads = std::clamp(threads, 1, MAX_THREADS); }
 
 void PrepareThreads(SearchControl& c) {
-  size_t wanted = size_t(std::clamp(c.options.threads, 1, MAX_THREADS));
+  size_t wanted = size_t(c.options.threads);  // SetThreads keeps it within 1..MAX_THREADS
   c.threads.resize(std::min(c.threads.size(), wanted));
   while (c.threads.size() < wanted) c.threads.push_back(std::make_unique<SearchThread>(c, int(c.threads.size())));
 }

@@ -16,16 +16,7 @@ void Answered(Session& s, const SearchResult& result) {
 // Pondering needs a reply to expect and a position after it that is still a game.
 bool PonderPosition(const Session& s, Move reply, Board& expected) {
   expected = s.game;
-  if (reply == 0 || !MakeMove(expected, reply) || IsDrawByMaterial(expected)) return false;
-  MoveList list;
-  GenAllMoves(list, expected);
-  for (int i = 0; i < list.size; i++) {
-    if (MakeMove(expected, list.moves[i].mv)) {
-      UnmakeMove(expected);
-      return true;
-    }
-  }
-  return false;
+  return reply != 0 && MakeMove(expected, reply) && !IsDrawByMaterial(expected) && CountLegalMoves(expected) > 0;
 }
 
 // xboard: the search of the expected position lasts until the front end's next word. The expected
