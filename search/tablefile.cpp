@@ -15,7 +15,9 @@ constexpr unsigned MAX_SYMBOLS = 4096;  // the library's array for the symbols' 
 // What a load reads of a file besides its first bytes: the index of every 5-piece table, not the
 // gigabytes of the 6- and 7-piece sets (the full check reads those too).
 constexpr uint64_t LOAD_INDEX_LIMIT = 64ull << 20;
-constexpr size_t FIRST_BYTES = 1 << 20;  // holds every field before the index of any official table
+constexpr size_t FIRST_BYTES = 1 << 20;
+// What a load decodes whole of a file outside the official set; the full check decodes every file.
+constexpr uint64_t LOAD_DECODE_LIMIT = 4ull << 20;  // holds every field before the index of any official table
 
 uint64_t Fnv(const uint8_t* p, size_t n, uint64_t h = 14695981039346656037ull) {
   for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
@@ -95,6 +97,11 @@ struct Pairs {
   uint64_t positions = 0;
   uint64_t indexBytes = 0, sizeBytes = 0, dataBytes = 0;
   uint64_t indexAt = 0, sizeAt = 0;
+  // The code the decoder reads, as the library sets it up: each length's first code, left-aligned.
+  int minLen = 0;
+  std::vector<uint64_t> base;
+  std::vector<unsigned> offsets;        // each length's first symbol
+  std::vector<unsigned> symbolLengths;  // positions a symbol stands for, less one
 };
 
 struct Walk {
@@ -196,14 +203,14 @@ struct Walk {
     size_t patterns = offsets + 2 * size_t(lengths) + 2;
     if (symbols == 0 || symbols >= MAX_SYMBOLS) return Fail("its header's symbol count is spoilt");
     if (!h.Has(patterns, 3 * size_t(symbols) + (symbols & 1))) return Fail("its header is cut short");
-    if (!Codes(offsets, minLen, lengths, symbols) || !Symbols(patterns, symbols, wdlValues)) return false;
+    if (!Codes(offsets, minLen, lengths, symbols, p) || !Symbols(patterns, symbols, wdlValues, p)) return false;
     at = patterns + 3 * size_t(symbols) + (symbols & 1);
     return true;
   }
 
   // The canonical code the decoder walks: each length's first code no less than the next length's,
   // and each code naming a symbol that exists.
-  bool Codes(size_t offsets, int minLen, int lengths, unsigned symbols) {
+  bool Codes(size_t offsets, int minLen, int lengths, unsigned symbols, Pairs& p) {
     std::vector<int64_t> base(size_t(lengths), 0);
     for (int i = lengths - 2; i >= 0; i--) {
       int64_t twice =
@@ -217,12 +224,19 @@ struct Walk {
       if (upper > base[size_t(i)] && int64_t(h.U16(offsets + 2 * size_t(i))) + (upper - base[size_t(i)]) > symbols)
         return Fail("its header's code table is spoilt");
     }
+    p.minLen = minLen;
+    for (int i = 0; i < lengths; i++) {
+      p.base.push_back(uint64_t(base[size_t(i)]) << (64 - (minLen + i)));
+      p.offsets.push_back(h.U16(offsets + 2 * size_t(i)));
+    }
     return true;
   }
 
   // Every symbol a pair of symbols or a value, with no symbol inside itself.
-  bool Symbols(size_t patterns, unsigned symbols, bool wdlValues) {
+  bool Symbols(size_t patterns, unsigned symbols, bool wdlValues, Pairs& p) {
     std::vector<uint8_t> state(symbols, 0);  // 0 unseen, 1 on the path, 2 done
+    std::vector<unsigned>& length = p.symbolLengths;
+    length.assign(symbols, 0);
     auto left = [&](unsigned s) { return h.U8(patterns + 3 * s) | (h.U8(patterns + 3 * s + 1) & 15) << 8; };
     auto right = [&](unsigned s) { return h.U8(patterns + 3 * s + 2) << 4 | h.U8(patterns + 3 * s + 1) >> 4; };
     std::vector<unsigned> stack;
@@ -244,6 +258,9 @@ struct Walk {
             if (state[child] == 0) stack.push_back(child);
           }
         } else {
+          // the library keeps the lengths in bytes
+          length[top] = length[left(top)] + length[right(top)] + 1;
+          if (length[top] > 255) return Fail("its header's symbols are spoilt");
           state[top] = 2;
           stack.pop_back();
         }
@@ -350,6 +367,63 @@ bool IndexSound(const std::vector<uint8_t>& bytes, const Pairs& p) {
   return true;
 }
 
+// The file's bytes from the index on, in order: from what was read already, then from the file.
+class DataReader {
+ public:
+  DataReader(FILE* file, const std::vector<uint8_t>& head) : file(file), head(head), at(head.size()) {}
+  bool Read(uint64_t offset, size_t n, std::vector<uint8_t>& out) {
+    out.assign(n, 0);
+    size_t copied = 0;
+    if (offset < head.size()) {
+      copied = size_t(std::min<uint64_t>(n, head.size() - offset));
+      std::copy_n(head.begin() + std::ptrdiff_t(offset), copied, out.begin());
+    }
+    for (uint64_t skip = offset + copied - std::min(offset + copied, at); skip > 0;) {
+      uint8_t scrap[4096];
+      size_t got = std::fread(scrap, 1, size_t(std::min<uint64_t>(skip, sizeof scrap)), file);
+      if (got == 0) return false;
+      skip -= got;
+      at += got;
+    }
+    size_t got = copied < n ? std::fread(out.data() + copied, 1, n - copied, file) : 0;
+    at += got;
+    return copied + got == n;
+  }
+
+ private:
+  FILE* file;
+  const std::vector<uint8_t>& head;
+  uint64_t at;  // the file's position
+};
+
+// Every block decodes as the library decodes it: its positions (one more than its size entry) come
+// out of codes that stand within the block, each naming a symbol that exists. A code table or symbol
+// tree spoilt, or data spoilt so that a block no longer adds up, would make the decoder read past its
+// block, and past the file at its last one.
+bool BlocksDecode(const Pairs& p, const Header& h, DataReader& reader, uint64_t dataAt) {
+  std::vector<uint8_t> block;
+  uint64_t blockBits = uint64_t(8) << p.blockSize;
+  for (uint32_t b = 0; b < p.realBlocks; b++) {
+    if (!reader.Read(dataAt + (uint64_t(b) << p.blockSize), size_t(1) << p.blockSize, block)) return false;
+    uint64_t wanted = uint64_t(h.U16(size_t(p.sizeAt + 2 * b))) + 1, found = 0, bit = 0;
+    while (found < wanted) {
+      uint64_t code = 0;
+      for (int i = 0; i < 64; i++) {
+        uint64_t at = bit + uint64_t(i);
+        int value = at < blockBits ? (block[size_t(at >> 3)] >> (7 - (at & 7))) & 1 : 0;
+        code = code << 1 | uint64_t(value);
+      }
+      size_t l = 0;
+      while (l + 1 < p.base.size() && code < p.base[l]) l++;
+      unsigned symbol = p.offsets[l] + unsigned((code - p.base[l]) >> (64 - (p.minLen + int(l))));
+      bit += uint64_t(p.minLen) + l;
+      if (symbol >= p.symbolLengths.size() || bit > blockBits) return false;
+      found += p.symbolLengths[symbol] + 1;
+    }
+  }
+  return true;
+}
+
 std::string Bytes(uint64_t n) { return std::to_string(n) + " bytes"; }
 
 bool ReadMore(FILE* file, std::vector<uint8_t>& bytes, uint64_t want) {
@@ -420,6 +494,16 @@ std::string TableFileFault(const std::string& path, const std::string& material,
       } else {
         for (const Pairs& p : layout.pairs)
           if (!p.constant && !IndexSound(bytes, p)) fault = "its index is spoilt";
+      }
+    }
+    if (fault.empty() && !official && (check != CHECK_AT_LOAD || size <= LOAD_DECODE_LIMIT)) {
+      DataReader reader(file, bytes);
+      uint64_t at = layout.dataStart;
+      for (const Pairs& p : layout.pairs) {
+        at = (at + 63) & ~uint64_t(63);
+        if (!p.constant && fault.empty() && !BlocksDecode(p, Header(bytes), reader, at))
+          fault = "its data is spoilt: a block does not decode";
+        at += p.dataBytes;
       }
     }
   }

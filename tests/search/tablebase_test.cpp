@@ -124,7 +124,8 @@ TEST_F(TablebaseTest, DamagedTablesAreLeftOut) {
 }
 
 // Every cut that the library's own size test lets pass, and every byte of the header changed, is refused
-// at loading; the header's own checks, as for a table of no official set, refuse every cut too.
+// at loading; the checks a table of no official set gets refuse every cut too, and each of these tables
+// passes the full check.
 TEST_F(TablebaseTest, CutAndSpoiltTablesAreRefused) {
   const char* materials[] = {"KPvK", "KRPvK", "KQvKQ"};
   ScratchFolder folder;
@@ -148,6 +149,7 @@ TEST_F(TablebaseTest, CutAndSpoiltTablesAreRefused) {
       }
       write(real);
       EXPECT_EQ(TableFileFault(file, material, dtz, CHECK_FULL), "") << name;
+      EXPECT_EQ(TableFileFault(file, material, dtz, CHECK_LAYOUT), "") << name;
     }
   }
 }
