@@ -195,8 +195,8 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
     int shownDepth = 0;
     Deepen(t, REOPEN_FAILED_SIDE, [&](const Iteration& it) {
       reported = true;
-      if (it.inWindow) shownDepth = it.depth;
-      if (NoNewIteration(c.budget, it.inWindow, it.depth, ElapsedMs(c))) RequestStop(c);
+      if (it.inWindow) shownDepth = c.finishedDepth = it.depth;
+      if (NoNewIteration(c.budget, it.inWindow, it.depth, LimitElapsedMs(c))) RequestStop(c);
       if (!it.inWindow) PublishLimits(c);
       ReportIteration(t, shownDepth, it.score, it.marker);
       if (!t.bestLine.empty() && !c.limits.infinite) {

@@ -15,6 +15,7 @@ SearchControl::~SearchControl() {
 }
 
 int64_t ElapsedMs(const SearchControl& c) { return NowMs() - c.startClock; }
+int64_t LimitElapsedMs(const SearchControl& c) { return NowMs() - c.limitClock.load(std::memory_order_relaxed); }
 
 uint64_t TotalNodes(const SearchThread& self) {
   uint64_t total = self.nodes;
@@ -139,6 +140,8 @@ void BeginSearch(SearchControl& c, SearchMode mode, const Board& board, const Se
   // A root the tables rank is probed once a move: the hits a user looks at to see the tables work.
   MainThread(c).tbHits.fetch_add(c.rootRanking.moves.size(), std::memory_order_relaxed);
   c.startClock = NowMs();
+  c.limitClock.store(c.startClock, std::memory_order_relaxed);
+  c.finishedDepth = 0;
   DeriveBudget(c, c.limits);
 }
 
@@ -148,9 +151,13 @@ void DeriveBudget(SearchControl& c, const SearchLimits& limits) {
 }
 
 void PonderHit(SearchControl& c, const SearchLimits& limits) {
+  c.limitClock.store(NowMs(), std::memory_order_relaxed);
   c.pondering.store(false, std::memory_order_relaxed);
   DeriveBudget(c, limits);
-  if (c.holding) RequestStop(c);  // nothing was left to search: the answer now
+  // Nothing was left to search, or the depth asked for is reached: the answer now, not after the
+  // iteration under way. A node limit already spent stops the search at its next node.
+  bool deepEnough = c.budget.depthLimit != 0 && c.finishedDepth >= c.budget.depthLimit;
+  if (c.holding || deepEnough) RequestStop(c);
 }
 
 void PublishLimits(SearchControl& c) {
@@ -173,7 +180,7 @@ void HelperLimits(SearchThread& t) {
   if (hardMs == 0 && nodeLimit == 0) return;
   uint64_t nodes = TotalNodes(t);
   while (!StopRequested(c)) {
-    int64_t elapsed = hardMs != 0 ? ElapsedMs(c) : 0;
+    int64_t elapsed = hardMs != 0 ? LimitElapsedMs(c) : 0;
     bool line = c.mainHasLine.load(std::memory_order_relaxed);
     uint64_t mainNodes = MainThread(c).sharedNodes.load(std::memory_order_relaxed);
     if (StopNow(hardMs, nodeLimit, elapsed, nodes, mainNodes, !line)) {
@@ -210,7 +217,7 @@ void NodeChecks(SearchThread& t) {
       int64_t hardMs = clock ? c.budget.hardMs : 0;
       uint64_t nodeLimit = nodes ? c.limits.nodeLimit : 0;
       uint64_t count = !nodes ? 0 : alone ? t.nodes : TotalNodes(t);
-      if (StopNow(hardMs, nodeLimit, clock ? ElapsedMs(c) : 0, count, t.nodes, t.bestLine.empty())) RequestStop(c);
+      if (StopNow(hardMs, nodeLimit, clock ? LimitElapsedMs(c) : 0, count, t.nodes, t.bestLine.empty())) RequestStop(c);
     }
   }
   if ((t.nodes & 8191) == 0 && c.inputHook != nullptr) c.inputHook(t);

@@ -121,6 +121,8 @@ struct SearchControl {
   // The main thread has a line to play. Until then a helper that reaches a limit waits instead of
   // stopping the search, so that the answer comes with a finished iteration and its report.
   std::atomic<bool> mainHasLine{false};
+  std::atomic<int64_t> limitClock{0};  // NowMs() when the limits began to count: the start or the ponderhit
+  int finishedDepth = 0;               // the deepest iteration the main thread finished inside its window
   // go ponder until the ponderhit: only the front end ends the search, and no clock runs.
   std::atomic<bool> pondering{false};
   bool moveWithdrawn = false;  // the front end no longer wants the move: the search ends without one
@@ -134,13 +136,17 @@ struct SearchControl {
 
 inline SearchThread& MainThread(SearchControl& c) { return *c.threads[0]; }
 // Only a search that plays a move (or a test's or an annotation's) stops at its hard time and node limit.
-inline bool LimitsApply(const SearchControl& c) {
-  return c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST || c.searchMode == SEARCH_ANNOTATE;
-}
+// While pondering nothing but the front end ends it, whatever limits came with go ponder.
 inline bool Pondering(const SearchControl& c) { return c.pondering.load(std::memory_order_relaxed); }
+inline bool LimitsApply(const SearchControl& c) {
+  return (c.searchMode == SEARCH_THINK || c.searchMode == SEARCH_EPDTEST || c.searchMode == SEARCH_ANNOTATE) &&
+         !Pondering(c);
+}
 inline bool StopRequested(const SearchControl& c) { return c.stop.load(std::memory_order_relaxed); }
 inline void RequestStop(SearchControl& c) { c.stop.store(true, std::memory_order_relaxed); }
 int64_t ElapsedMs(const SearchControl& c);
+// The time the limits count: from the start of the search, or from the ponderhit.
+int64_t LimitElapsedMs(const SearchControl& c);
 // The nodes of all threads: exact for the caller, as last published for the others.
 uint64_t TotalNodes(const SearchThread& self);
 constexpr uint64_t PUBLISH_NODES = 1023;  // a thread publishes its count when its low bits are 0

@@ -35,6 +35,15 @@ void RestartAnalysis(Session& s, std::initializer_list<const char*> lines) {
   s.pending.push_back("analyze");
 }
 
+// xboard's words for what the engine shows and whether it ponders: taken at once, so that thinking
+// lines stop at nopost and easy keeps the engine from pondering after the move it is thinking on.
+bool ShowsOrPonders(const char* line) {
+  for (const char* word : {"post", "nopost", "hard", "easy"}) {
+    if (IsCommand(line, word, int(std::strlen(word)))) return true;
+  }
+  return false;
+}
+
 void PollAnalyze(Session& s, SearchThread& t, const char* line) {
   if (MoveFromText(line, s.game)) {
     // The command loop plays the move without a reply and analyses the new position.
@@ -59,9 +68,13 @@ void PollAnalyze(Session& s, SearchThread& t, const char* line) {
     HandleCommandLine(s, line);  // answered at once: analysis has no move to wait for
   } else if (IsCommand(line, ".", 1)) {
     PrintAnalysisStatus(s, t);
-  } else if (IsCommand(line, "hint", 4) && !t.bestLine.empty()) {
+  } else if (IsCommand(line, "hint", 4)) {
     char text[8];
-    OutF("Hint: %s\n", MoveToText(t.bestLine.front(), text));
+    if (!t.bestLine.empty()) OutF("Hint: %s\n", MoveToText(t.bestLine.front(), text));
+  } else if (ShowsOrPonders(line)) {
+    HandleCommandLine(s, line);
+  } else if (!IsCommand(line, "?", 1)) {
+    s.pending.push_back(line);  // after the analysis, in order
   }
 }
 
@@ -73,6 +86,8 @@ void WithdrawMove(Session& s, const char* command) {
   if (command) s.pending.push_back(command);
 }
 
+// A line that cannot act during the search (position, go, ucinewgame, xboard's setboard and moves,
+// ping...) is kept, in order, for the command loop: every go gets its bestmove, in order.
 void PollThink(Session& s, const char* line) {
   if (IsCommand(line, "quit", 1)) {
     Quit(s);
@@ -85,8 +100,10 @@ void PollThink(Session& s, const char* line) {
   } else if (IsCommand(line, "result", 6)) {
     WithdrawMove(s, nullptr);
   } else if (OptionCommandDuringSearch(s, line)) {
-  } else if (IsCommand(line, "ping", 4)) {
-    s.pending.push_back(line);  // answered after the move, as the protocol wants
+  } else if (ShowsOrPonders(line)) {
+    HandleCommandLine(s, line);
+  } else if (!IsCommand(line, "ponderhit", 9) && !IsCommand(line, ".", 1) && !IsCommand(line, "exit", 4)) {
+    s.pending.push_back(line);
   }
 }
 

@@ -30,8 +30,8 @@ bool StillPondering(EngineProcess& engine, int ms) {
 
 }  // namespace
 
-// ponderhit turns the search into one on the clock given with go ponder, the time pondered counting as
-// thought: here far more than the clock allows a move, so the answer comes at once. stop answers at once.
+// ponderhit turns the search into one on the clock given with go ponder, counted from the ponderhit:
+// here a small share of a small clock, so the answer comes soon. stop answers at once.
 TEST_F(Ponder, UciPonderhitAndStop) {
   struct Case {
     const char* position;
@@ -175,4 +175,64 @@ TEST_F(Ponder, XboardCommandsEndThePonderWithoutAMove) {
   ASSERT_FALSE(StartXboardPondering(engine).empty());
   EXPECT_EQ(Quit(engine), 0);
   EXPECT_EQ(CountMoves(engine.TakeOutput(0)), 0);
+}
+
+// A limit given with go ponder counts from the ponderhit: until then nothing but the front end ends the
+// search, and a limit met by then (the nodes, the depth) answers at once, not after the iteration under way.
+TEST_F(Ponder, UciLimitsCountFromThePonderhit) {
+  struct Case {
+    int threads;
+    const char* go;
+    int answerMs;  // at most this long after the ponderhit
+  } cases[] = {
+      {1, "go ponder nodes 5000", 100},
+      {1, "go ponder depth 1", 100},
+      {4, "go ponder nodes 200000", 100},
+      {1, "go ponder movetime 300", 1000},
+  };
+  for (const Case& c : cases) {
+    EngineProcess engine;
+    ASSERT_TRUE(StartUciPondering(engine));
+    Exchange(engine, {"setoption name Threads value " + std::to_string(c.threads), MIDDLEGAME});
+    int slow = engine.WindowsText() ? 3 : 1;
+    engine.Send(c.go);
+    EXPECT_TRUE(StillPondering(engine, 1500)) << c.go;
+    long long sent = NowMillis();
+    engine.Send("ponderhit");
+    EXPECT_NE(engine.WaitForLine("bestmove ", 5000), "") << c.go;
+    long long took = NowMillis() - sent;
+    EXPECT_LE(took, c.answerMs * slow) << c.go;
+    if (c.go[10] == 'm') {
+      EXPECT_GE(took, 250) << c.go;  // the move time runs from the ponderhit
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+  }
+}
+
+// xboard's easy and nopost sent while the engine thinks on its move take effect at once: the thinking
+// lines stop, and no ponder search follows the move.
+TEST_F(Ponder, XboardEasyAndNopostWhileThinking) {
+  EngineProcess engine;
+  ASSERT_TRUE(StartPiped(engine));
+  Exchange(engine, {"xboard", "protover 2", "new", "hard", "post", "st 2"});
+  engine.Send("go");
+  ASSERT_NE(engine.WaitForLine("  3 ", 10000), "");
+  engine.Send("easy");
+  engine.Send("nopost");
+  SleepMillis(300);
+  engine.TakeOutput(0);  // what came before the poll read them
+  std::string rest;
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 10000, &rest));
+  static const std::regex thinking("(^|\n) *[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ ");
+  EXPECT_FALSE(std::regex_search(rest, thinking)) << rest;
+  engine.WaitForLine("", 2000);
+  // No ponder search: the engine is idle, and hint has no expected reply to tell.
+  std::string after = Exchange(engine, {"post", "hint"});
+  SleepMillis(500);
+  after += engine.TakeOutput(0);
+  EXPECT_EQ(after.find("Hint:"), std::string::npos) << after;
+  EXPECT_FALSE(std::regex_search(after, thinking)) << after;
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
 }

@@ -184,3 +184,36 @@ TEST_F(Uci, ClosedInputWhileIdleEndsProgram) {
   engine.CloseInput();
   EXPECT_EQ(engine.WaitExit(5000), 0);
 }
+
+// Every command that comes during a search is kept in order: a position and a go sent while a search
+// runs (or ponders) are run after it, each go with its own bestmove; a swallowed position no longer
+// leaves the next go searching the old board.
+TEST_F(Uci, CommandsDuringASearchAreKeptInOrder) {
+  const std::regex black("bestmove [a-h][5-8][a-h][1-8]( ponder .*)?");  // a move of Black's pieces after 1. e4
+  const std::regex white("bestmove [a-h][1-4][a-h][1-8]( ponder .*)?");
+  struct Case {
+    std::vector<std::string> lines;  // sent at once
+  } cases[] = {
+      {{"position startpos moves e2e4", "go depth 12", "position startpos moves d2d4 d7d5", "go depth 3"}},
+      {{"position startpos moves e2e4", "go ponder", "position startpos moves d2d4 d7d5", "go depth 3", "stop"}},
+      {{"position startpos moves e2e4", "go depth 12", "position fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+        "go depth 3 searchmoves e1g1"}},
+  };
+  for (const Case& c : cases) {
+    EngineProcess engine;
+    ASSERT_TRUE(StartPiped(engine));
+    Exchange(engine, {"uci", "setoption name OwnBook value false"});
+    for (const std::string& line : c.lines) engine.Send(line);
+    std::string first = engine.WaitForLine("bestmove ", 30000);
+    std::string second = engine.WaitForLine("bestmove ", 30000);
+    EXPECT_TRUE(std::regex_match(first, black)) << first;
+    if (c.lines.back().find("searchmoves") != std::string::npos) {
+      EXPECT_EQ(second, "bestmove e1g1");
+    } else {
+      EXPECT_TRUE(std::regex_match(second, white)) << second;
+    }
+    EXPECT_EQ(Exchange(engine, {"isready"}).find("bestmove"), std::string::npos);  // one answer a go
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+  }
+}

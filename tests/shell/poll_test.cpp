@@ -68,19 +68,24 @@ TEST_F(PollTest, EachSearchModeTakesItsOwnCommands) {
       {SEARCH_ANALYZE, "hint", false, {}, "Hint: b8a8\n"},  // the search's move 1
       {SEARCH_ANALYZE, "undo", true, {"undo", "analyze"}, ""},
       {SEARCH_ANALYZE, "remove", true, {"undo", "analyze"}, ""},
-      {SEARCH_ANALYZE, "un", false, {}, ""},
+      {SEARCH_ANALYZE, "un", false, {"un"}, ""},  // kept for after the analysis
       {SEARCH_ANALYZE, "?", false, {}, ""},
-      {SEARCH_ANALYZE, "e7e5", false, {}, ""},  // no move of the game position
-      {SEARCH_ANALYZE, "go", false, {}, ""},
+      {SEARCH_ANALYZE, "e7e5", false, {"e7e5"}, ""},  // no move of the game position
+      {SEARCH_ANALYZE, "go", false, {"go"}, ""},
+      {SEARCH_ANALYZE, "nopost", false, {}, ""},
       {SEARCH_THINK, "stop", true, {}, ""},
-      {SEARCH_THINK, "st", false, {}, ""},
+      {SEARCH_THINK, "st", false, {"st"}, ""},
       {SEARCH_THINK, "?", true, {}, ""},
       {SEARCH_THINK, "new", true, {"new"}, ""},
       {SEARCH_THINK, "force", true, {"force"}, ""},
       {SEARCH_THINK, "result 1-0 {White mates}", true, {}, ""},
       {SEARCH_THINK, "isready", false, {}, "readyok\n"},
-      {SEARCH_THINK, "e2e4", false, {}, ""},
-      {SEARCH_THINK, "b", false, {}, ""},
+      {SEARCH_THINK, "e2e4", false, {"e2e4"}, ""},
+      {SEARCH_THINK, "b", false, {"b"}, ""},
+      {SEARCH_THINK, "position startpos moves d2d4", false, {"position startpos moves d2d4"}, ""},
+      {SEARCH_THINK, "go depth 3", false, {"go depth 3"}, ""},
+      {SEARCH_THINK, "easy", false, {}, ""},
+      {SEARCH_THINK, "nopost", false, {}, ""},
       {SEARCH_THINK, "exit", false, {}, ""},
       {SEARCH_THINK, "ping 3", false, {"ping 3"}, ""},  // answered after the move
       {SEARCH_EPDTEST, "b", false, {}, nullptr},
