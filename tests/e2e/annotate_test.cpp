@@ -72,9 +72,12 @@ TEST_F(Annotate, AnUnwritableOutputIsNamedFirst) {
   EXPECT_EQ(Exchange(engine, {"annotate absent.pgn out.pgn"}),
             "info string annotate: can't open absent.pgn: no such file\n");
   // The input is never the output, whatever its name is written in.
-  engine.WriteFile("\xc3\x96l\xc3\xa7er.pgn", Games(1));
-  EXPECT_EQ(Exchange(engine, {"annotate \xc3\x96l\xc3\xa7er.pgn ./\xc3\x96l\xc3\xa7er.pgn"}),
-            "info string annotate: ./\xc3\x96l\xc3\xa7er.pgn is the input file; the games go to another one\n");
+  const std::string NAME =
+      "\xC3\x96l\xC3\xA7"
+      "er.pgn";
+  engine.WriteFile(NAME, Games(1));
+  EXPECT_EQ(Exchange(engine, {"annotate " + NAME + " ./" + NAME}),
+            "info string annotate: ./" + NAME + " is the input file; the games go to another one\n");
   EXPECT_EQ(Exchange(engine, {"annotate games.pgn"}),
             "info string usage: annotate IN.pgn OUT.pgn [SECONDS | depth N] [white|black|both] [FIRST-LAST]\n");
 }
