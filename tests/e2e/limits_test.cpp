@@ -125,25 +125,26 @@ long long RoundTripMs(EngineProcess& engine) {
 }  // namespace
 
 // The clock learns the front end's delay: a front end that charges 150 ms more than the engine took
-// for each move makes it keep ten moves of that back, so once its clock is below 1.2 s it answers at
-// once (one iteration); without the delay the same clock is still searched. The clock charges what
-// the pipes take as the machine's, not the front end's.
+// for each move makes it keep that back for every move to come, 6 s at sudden death, so that after a
+// few moves a clock of about 4 s is answered at once (one iteration); without the delay the same clock
+// is still searched. The pipes' own latency counts as the machine's, not the front end's. The moves
+// are counted, not the clock: a slow machine spends more of it, never enough to come near the 1.2 s
+// that the move overhead keeps back.
 TEST_F(Limits, ClockKeepsBackTheDelayTheFrontEndAdds) {
   for (int delayMs : {150, 0}) {
     EngineProcess engine;
     ASSERT_TRUE(StartPiped(engine));
     Exchange(engine, {"uci"});
     long long roundTripMs = RoundTripMs(engine);
-    long long clockMs = 2500;
+    long long clockMs = 4000;
     std::string output;
-    for (int move = 0; move < 40 && clockMs > 0; move++) {
+    for (int move = 0; move < 6; move++) {
       std::string go = "go wtime " + std::to_string(clockMs) + " btime 6000";
       engine.Send("position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
       long long sent = NowMillis();
       output = SearchOutput(engine, go);
       ASSERT_NE(BestMove(output), "") << go;
-      if (clockMs <= 1200) break;
-      clockMs -= std::max(NowMillis() - sent - roundTripMs, 0LL) + delayMs;
+      if (move < 5) clockMs -= std::max(NowMillis() - sent - roundTripMs, 0LL) + delayMs;
     }
     ASSERT_GT(clockMs, 0);
     if (delayMs > 0) {
