@@ -1,7 +1,40 @@
-# One program, two code paths: the engine compiled for the baseline processor and once more for
-# POPCNT, BMI1 and BMI2 (with PEXT sliders); shell/main.cpp picks one at start-up. The second copy is
-# linked partially into one object whose defined symbols all get the suffix _bmi2, so that the two
-# copies never share a function, not even an inline one that both compile; they share the console.
+# The shipped programs: one program, two code paths, each trained on the bench.
+#
+# Why: the sliders index their tables by PEXT, and the counts by POPCNT, on processors that have them
+# (and a fast PEXT), which a program for every x86-64 or x86 cannot assume; and a search runs faster
+# when the compiler lays out its hot code from a profile. Only optimised GCC builds are made this way
+# (TARVIK_CODE_PATH_BUILD); the sanitizer, fuzz, native and Debug builds link the layered libraries.
+#
+# How, from sources to program:
+# 1. The engine's sources are compiled twice, for the baseline processor and with TARVIK_BMI2_FLAGS.
+#    What a search spends its time in (TARVIK_TRAINED) is compiled once per profile stage, the rest once
+#    per code path, the console once for both (tarvik_shipped_program at the end).
+# 2. The bmi2 copy is linked partially into one object, and every global symbol it defines gets the
+#    suffix _bmi2 (codepaths/rename.cmake, objcopy), so that the copies share no function, not even an
+#    inline one that both compile; shell/main.cpp, compiled for the baseline, picks a copy at start-up.
+#    The copy's static initialisers are moved to a section of their own, which main.cpp runs only once
+#    it has picked that copy: compiled for newer processors, they must not run on an old one.
+# 3. With TARVIK_PGO, a program linked as in 2 from instrumented objects runs "bench 8" on both paths
+#    (codepaths/train.cmake; under wine for a Windows program, which without wine gets no profile), and
+#    each object's profile is copied to the object of the same source in the shipped program.
+
+option(TARVIK_PGO "Build the programs with profile feedback from a bench run" ON)
+set(TARVIK_CODE_PATH_BUILD OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT TARVIK_SANITIZE
+   AND NOT TARVIK_FUZZ AND NOT TARVIK_NATIVE)
+  set(TARVIK_CODE_PATH_BUILD ON)
+endif()
+set(TARVIK_TRAIN_RUNNER "")
+if(TARVIK_CODE_PATH_BUILD AND TARVIK_PGO AND CMAKE_CROSSCOMPILING)
+  find_program(TARVIK_WINE wine)
+  if(TARVIK_WINE)
+    set(TARVIK_TRAIN_RUNNER ${TARVIK_WINE})
+  else()
+    message(WARNING "wine was not found: the Windows program is built without profile feedback")
+    set(TARVIK_PGO OFF)
+  endif()
+endif()
+
 set(TARVIK_BMI2_FLAGS -mpopcnt -mbmi -mbmi2)
 set(TARVIK_LAYERS console board eval book search shell)
 # What a search spends its time in (folders and files), compiled per profile stage; the rest (the
@@ -126,8 +159,8 @@ function(tarvik_code_path_program name suffix link_flags console sets)
                              ${bmi2}
                      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY} -DOBJDUMP=${CMAKE_OBJDUMP}
                              -DOBJECT=${object} -DSUFFIX=_bmi2 -DINIT_SECTION=${init}
-                             -P ${CMAKE_SOURCE_DIR}/cmake/suffix.cmake
-                     DEPENDS ${bmi2_targets} ${bmi2} ${CMAKE_SOURCE_DIR}/cmake/suffix.cmake
+                             -P ${CMAKE_SOURCE_DIR}/cmake/codepaths/rename.cmake
+                     DEPENDS ${bmi2_targets} ${bmi2} ${CMAKE_SOURCE_DIR}/cmake/codepaths/rename.cmake
                      COMMAND_EXPAND_LISTS VERBATIM)
   add_executable(${name} shell/main.cpp $<TARGET_OBJECTS:${console}> ${baseline} ${object})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -137,4 +170,34 @@ function(tarvik_code_path_program name suffix link_flags console sets)
                       ${TARVIK_PROGRAM_LINK_FLAGS})
   # A deferred call reads its arguments when it runs: put the values in now.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL tarvik_link_externals [[${name}]] [[${suffix}]])")
+endfunction()
+
+# The program NAME as in 1 to 3 above.
+function(tarvik_shipped_program name suffix)
+  tarvik_engine_sources("${suffix}" console trained rest)
+  tarvik_engine_objects(${name}_console "${suffix}" "" "${console}")
+  tarvik_code_path_objects(${name}_rest "${suffix}" "" "${rest}")
+  if(NOT TARVIK_PGO)
+    tarvik_code_path_objects(${name}_profiled "${suffix}" "" "${trained}")
+    tarvik_code_path_program(${name} "${suffix}" "" ${name}_console "${name}_rest;${name}_profiled")
+    return()
+  endif()
+  set(train ${name}_train)
+  tarvik_code_path_objects(${train} "${suffix}" "-fprofile-generate;-fprofile-update=single" "${trained}")
+  tarvik_code_path_program(${train} "${suffix}" "-fprofile-generate" ${name}_console "${name}_rest;${train}")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.profile)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${train}> "-DRUNNER=${TARVIK_TRAIN_RUNNER}"
+                             -DWINE_PREFIX=${CMAKE_BINARY_DIR}/wineprefix-training
+                             -DOBJECTS=${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles -DTRAIN=${train}
+                             -DUSE=${name}_profiled -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/codepaths/train.cmake
+                     DEPENDS ${train} ${CMAKE_SOURCE_DIR}/cmake/codepaths/train.cmake VERBATIM)
+  add_custom_target(${name}_profile DEPENDS ${stamp})
+  # Code the bench never reached is optimised as without feedback, not for size. GCC warns of every
+  # function it inlined differently while training; the other builds of the sources report the warnings.
+  tarvik_code_path_objects(${name}_profiled "${suffix}" "-fprofile-use;-fprofile-partial-training;-w" "${trained}")
+  foreach(target ${name}_profiled_baseline ${name}_profiled_bmi2)
+    add_dependencies(${target} ${name}_profile)
+  endforeach()
+  tarvik_code_path_program(${name} "${suffix}" "" ${name}_console "${name}_rest;${name}_profiled")
 endfunction()

@@ -1,8 +1,9 @@
 # cmake -DPROGRAM=... [-DRUNNER=wine -DWINE_PREFIX=...] -DOBJECTS=<CMakeFiles> -DTRAIN=<target> -DUSE=<target>
 #       -DSTAMP=... -P train.cmake
-# Runs the instrumented program's quick bench on both code paths, at once on Linux (one after the
-# other under wine, which may be making its prefix), then hands each object's profile to the object of
-# the same source in the optimised program (CMakeFiles/TRAIN*.dir -> CMakeFiles/USE*.dir).
+# Step 3 of ../codepaths.cmake: runs the instrumented program's quick bench on both code paths, at once
+# on Linux (one after the other under wine, which may be making its prefix), then hands each object's
+# profile to the object of the same source in the optimised program (CMakeFiles/TRAIN*.dir ->
+# CMakeFiles/USE*.dir).
 set(TRAINING_DEPTH 8)
 file(GLOB_RECURSE old ${OBJECTS}/${TRAIN}*.dir/*.gcda)
 if(old)

@@ -1,6 +1,6 @@
-# cmake -DNM=... -DOBJCOPY=... -DOBJDUMP=... -DOBJECT=file.o -DSUFFIX=_x -DINIT_SECTION=name -P suffix.cmake
+# cmake -DNM=... -DOBJCOPY=... -DOBJDUMP=... -DOBJECT=file.o -DSUFFIX=_x -DINIT_SECTION=name -P rename.cmake
 # Renames every global symbol that OBJECT defines to symbol + SUFFIX, and moves its static initialisers
-# to INIT_SECTION, where the program runs them only once it has picked this copy (see codepaths.cmake):
+# to INIT_SECTION, where the program runs them only once it has picked this copy (see ../codepaths.cmake):
 # compiled for newer processors, they must not run on an old one.
 
 # The lines that a binary tool prints about OBJECT.
