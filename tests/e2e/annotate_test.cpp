@@ -52,7 +52,7 @@ TEST_F(Annotate, StopLeavesTheFinishedGamesWrittenWhole) {
     std::string out = ReadFile(engine.Dir() + "/out.pgn");
     EXPECT_EQ(Count(out, "[Event \""), games) << out;
     EXPECT_EQ(Count(out, "10. d4 {[%eval"), games) << out;  // each game to its last move
-    EXPECT_EQ(Count(out, " *\n\n"), games) << out;
+    EXPECT_EQ(Count(out, "*\n\n"), games) << out;  // the result may begin a line of its own
     if (std::string(word) == "quit") {
       EXPECT_EQ(engine.WaitExit(), 0);
     } else {
