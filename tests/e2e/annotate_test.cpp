@@ -81,3 +81,22 @@ TEST_F(Annotate, AnUnwritableOutputIsNamedFirst) {
   EXPECT_EQ(Exchange(engine, {"annotate games.pgn"}),
             "info string usage: annotate IN.pgn OUT.pgn [SECONDS | depth N] [white|black|both] [FIRST-LAST]\n");
 }
+
+using Console = EngineTest;
+
+// At the console Ctrl+C stops the annotation, not the program: the games done are written whole.
+TEST_F(Console, CtrlCStopsAnAnnotation) {
+  engine.WriteFile("games.pgn", Games(8));
+  ASSERT_TRUE(engine.Start(true));
+  ASSERT_TRUE(engine.WaitFor("White(1): "));
+  engine.Send("annotate games.pgn out.pgn 0.02");
+  ASSERT_TRUE(engine.WaitFor("game 2 of 8 (W2 - B): 10 moves, about ", 60000));
+  engine.Send("\x03");  // the terminal's interrupt character
+  std::string said;
+  ASSERT_TRUE(engine.WaitFor(" games written to out.pgn (stopped: the game under way was left out)\n", 30000, &said));
+  int games = said.back() - '0';
+  EXPECT_TRUE(games >= 2 && games <= 7) << said;
+  std::string out = ReadFile(engine.Dir() + "/out.pgn");
+  EXPECT_EQ(Count(out, "10. d4 {[%eval"), games) << out;
+  ASSERT_TRUE(engine.WaitFor("White(1): "));
+}
