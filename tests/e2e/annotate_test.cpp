@@ -27,6 +27,12 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The last move of every game with its evaluation, on one line or wrapped between them.
+int LastMovesEvaluated(const std::string& text) {
+  std::regex last("10\\. d4\\s\\{\\[%eval ");
+  return int(std::distance(std::sregex_iterator(text.begin(), text.end(), last), std::sregex_iterator()));
+}
+
 int Count(const std::string& text, const std::string& what) {
   int count = 0;
   for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) count++;
@@ -51,8 +57,8 @@ TEST_F(Annotate, StopLeavesTheFinishedGamesWrittenWhole) {
     int games = said[said.find(": ") + 2] - '0';
     std::string out = ReadFile(engine.Dir() + "/out.pgn");
     EXPECT_EQ(Count(out, "[Event \""), games) << out;
-    EXPECT_EQ(Count(out, "10. d4 {[%eval"), games) << out;  // each game to its last move
-    EXPECT_EQ(Count(out, "*\n\n"), games) << out;  // the result may begin a line of its own
+    EXPECT_EQ(LastMovesEvaluated(out), games) << out;  // each game to its last move
+    EXPECT_EQ(Count(out, "*\n\n"), games) << out;      // the result may begin a line of its own
     if (std::string(word) == "quit") {
       EXPECT_EQ(engine.WaitExit(), 0);
     } else {
@@ -97,6 +103,6 @@ TEST_F(Console, CtrlCStopsAnAnnotation) {
   int games = said.back() - '0';
   EXPECT_TRUE(games >= 2 && games <= 7) << said;
   std::string out = ReadFile(engine.Dir() + "/out.pgn");
-  EXPECT_EQ(Count(out, "10. d4 {[%eval"), games) << out;
+  EXPECT_EQ(LastMovesEvaluated(out), games) << out;
   ASSERT_TRUE(engine.WaitFor("White(1): "));
 }
