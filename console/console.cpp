@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "console/platform.h"
+
 FILE* logFile = nullptr;
 
 namespace {
@@ -28,7 +30,7 @@ void LogText(const char* text, size_t length) {
 void Out(const char* text) {
   if (outputMuted) return;
   size_t length = std::strlen(text);
-  std::fwrite(text, 1, length, stdout);
+  WriteOutput(text, length);
   LogText(text, length);
 }
 
@@ -46,13 +48,13 @@ void OutF(const char* format, ...) {
     return;
   }
   if (static_cast<size_t>(length) < sizeof small) {
-    std::fwrite(small, 1, length, stdout);
+    WriteOutput(small, size_t(length));
     LogText(small, length);
   } else {
     // Rare long texts (a FEN of a hostile line, a long listing) are formatted on the heap.
     char* big = new char[length + 1];
     std::vsnprintf(big, length + 1, format, again);
-    std::fwrite(big, 1, length, stdout);
+    WriteOutput(big, size_t(length));
     LogText(big, length);
     delete[] big;
   }

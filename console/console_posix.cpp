@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "console/console.h"
 #include "console/platform.h"
+
+void WriteOutput(const char* text, size_t length) { std::fwrite(text, 1, length, stdout); }
 
 bool InputIsTerminal() { return isatty(0); }
 

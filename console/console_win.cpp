@@ -27,11 +27,8 @@ bool returnHeld = false;  // a CR that ended the last read, until we know whethe
 WORD windowAttributes = 0x07;
 bool windowIsConsole = false;
 
-UINT windowCodePage = 0;
-
 void RestoreWindowColours() {
   if (windowIsConsole) SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), windowAttributes);
-  if (windowCodePage != 0) SetConsoleOutputCP(windowCodePage);
 }
 
 // The console's keys as UTF-8, from the wide read: a byte read would be the console's code page.
@@ -84,6 +81,19 @@ bool ConsoleKeyWaiting() {
 
 }  // namespace
 
+void WriteOutput(const char* text, size_t length) {
+  if (!windowIsConsole) {
+    std::fwrite(text, 1, length, stdout);
+    return;
+  }
+  std::fflush(stdout);
+  int units = MultiByteToWideChar(CP_UTF8, 0, text, int(length), nullptr, 0);
+  std::vector<wchar_t> wide(size_t(std::max(units, 0)));
+  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, text, int(length), wide.data(), units);
+  DWORD written = 0;
+  WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), DWORD(wide.size()), &written, nullptr);
+}
+
 bool InputIsTerminal() {
   DWORD mode;
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
@@ -103,9 +113,6 @@ void StartConsole() {
   if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return;  // no console
   windowAttributes = info.wAttributes;
   windowIsConsole = true;
-  // The engine's text is UTF-8; the window's code page is put back at the end.
-  windowCodePage = GetConsoleOutputCP();
-  SetConsoleOutputCP(CP_UTF8);
   std::atexit(RestoreWindowColours);
   SetConsoleCtrlHandler(RestoreOnInterrupt, TRUE);
 }

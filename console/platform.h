@@ -9,6 +9,10 @@ size_t ReadStandardInput(char* buffer, size_t size);
 // Never blocks: whether standard input itself has something to read (or has ended).
 bool StandardInputWaiting();
 
+// Writes text (UTF-8) to standard output: on Windows to a console window as Unicode, so that its
+// letters show whatever the window's code page.
+void WriteOutput(const char* text, size_t length);
+
 // What the two sides of the file layer share: the file, or nullptr with why ": empty" after closing it.
 // The first byte is looked at, not the size, which some regular files (/proc) do not report.
 FILE* CheckNotEmpty(FILE* file, std::string& why);
