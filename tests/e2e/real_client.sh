@@ -152,16 +152,19 @@ analysis() {
   check_pings "$log"
 }
 
+# skip_without GUI: true, the session counted as skipped, when /usr/games/GUI or xdotool is missing.
+skip_without() {
+  if [ -x "/usr/games/$1" ] && command -v xdotool >/dev/null; then return 1; fi
+  echo "== $1: skipped ($1 or xdotool is not installed)"
+  skipped=$((skipped + 1))
+}
+
 # pychess_game: a game of one minute and one second a move in pychess, Tarvik (xboard protocol, its book beside it) against
 # pychess's own engine. pychess is set up only through its own files (engines.json, config): the new
 # game dialog opens with Tarvik as White, and one key starts the game; pychess saves it when it quits.
 pychess_game() {
   local home="$work/pychess" dir="$work/pychess-engine"
-  if [ ! -x /usr/games/pychess ] || ! command -v xdotool >/dev/null; then
-    echo "== pychess: skipped (pychess or xdotool is not installed)"
-    skipped=$((skipped + 1))
-    return
-  fi
+  skip_without pychess && return
   echo "== pychess: 1 game at 1 minute + 1 s"
   mkdir -p "$home/.config/pychess" "$dir"
   [ -f "$(dirname "$engine")/book.bin" ] && cp "$(dirname "$engine")/book.bin" "$dir/"
@@ -225,11 +228,7 @@ CONF
 # moves" for every line of the engine that it took for a move and could not play.
 knights_game() {
   local home="$work/knights" log="$work/knights.log"
-  if [ ! -x /usr/games/knights ] || ! command -v xdotool >/dev/null; then
-    echo "== knights: skipped (knights or xdotool is not installed)"
-    skipped=$((skipped + 1))
-    return
-  fi
+  skip_without knights && return
   echo "== knights: 30 s of a game at 1 minute"
   mkdir -p "$home/.config"
   cat >"$home/.config/knightsrc" <<CONF
