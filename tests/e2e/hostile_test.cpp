@@ -30,13 +30,6 @@ std::string JunkWithoutLineEnd(size_t size, unsigned seed) {
   return bytes;
 }
 
-// The time bounds hold for the Linux programs as shipped; wine's start-up and relay and the
-// sanitizers' checks stretch them.
-int Slowness(const EngineProcess& engine) {
-  const char* sanitized = std::getenv("TARVIK_SANITIZED");
-  return engine.WindowsText() || (sanitized && std::string(sanitized) == "ON") ? 10 : 1;
-}
-
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 // Twelve queens trading in the capture search: its first iteration alone takes hours.
 const std::string QUEENS = "6rk/6bn/8/QQQQQQQQ/qqqqqqqq/Q6q/NB6/KR6 w - - 0 1";

@@ -194,7 +194,7 @@ TEST_F(Ponder, UciLimitsCountFromThePonderhit) {
     EngineProcess engine;
     ASSERT_TRUE(StartUciPondering(engine));
     Exchange(engine, {"setoption name Threads value " + std::to_string(c.threads), MIDDLEGAME});
-    int slow = engine.WindowsText() ? 3 : 1;
+    int slow = Slowness(engine);
     engine.Send(c.go);
     EXPECT_TRUE(StillPondering(engine, 1500)) << c.go;
     long long sent = NowMillis();

@@ -66,6 +66,14 @@ int DeepestDepth(const std::string& output) {
   return deepest;
 }
 
+int Slowness(const EngineProcess& engine) {
+#if defined(TARVIK_PROGRAMS_SANITIZED)
+  return 10;
+#else
+  return engine.WindowsText() ? 10 : 1;
+#endif
+}
+
 std::string ShippedBook() {
   std::ifstream file(TARVIK_SHIPPED_BOOK, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

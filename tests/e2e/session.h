@@ -46,6 +46,9 @@ std::string SearchOutput(EngineProcess& engine, const std::string& go, int timeo
 std::string BestMove(const std::string& output);
 // The deepest iteration the output reports ("info ... depth N" or an xboard thinking line); 0 for none.
 int DeepestDepth(const std::string& output);
+// How much a time bound stretches: it holds for the Linux programs as shipped; wine's start-up and
+// relay and the sanitizers' checks stretch it.
+int Slowness(const EngineProcess& engine);
 // The book the build leaves beside the programs.
 std::string ShippedBook();
 // Lets the engine run on unattended for a while.
