@@ -41,6 +41,11 @@ foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
            COMMAND script -qec "wine ${build}/tests/windows/colours.exe ${EXE}" /dev/null)
   set_tests_properties(${program}.exe.Console.KeepsTheWindowColours PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine
                        ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all")
+  # A name beyond ASCII typed at that console: read as typed, saved under it, shown as typed.
+  add_test(NAME ${program}.exe.Console.NamesBeyondAscii
+           COMMAND script -qec "wine ${build}/tests/windows/colours.exe ${EXE} names" /dev/null)
+  set_tests_properties(${program}.exe.Console.NamesBeyondAscii PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine
+                       ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all")
   add_test(NAME ${program}.exe.CodePaths.TablePrefetchesKept
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/table_prefetch.sh ${arch}-w64-mingw32-objdump ${EXE})
 endforeach()
