@@ -6,14 +6,6 @@
 
 namespace {
 
-bool IsChess960Variant(const std::string& name) {
-  std::string lower;
-  for (char c : name) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (const char* variant : {"chess960", "chess 960", "fischerandom", "fischer random", "960"})
-    if (lower == variant) return true;
-  return false;
-}
-
 // A word as it was written: its move number in the form read, then the move.
 std::string WrittenWord(const PgnToken& t, const std::string& move) {
   std::string text;

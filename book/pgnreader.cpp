@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -274,12 +275,25 @@ PgnTokenKind PgnNext(PgnReader& r, PgnToken& t) {
   }
 }
 
-bool IsStandardVariant(const std::string& name) {
+namespace {
+
+// A Variant tag's value, in any case, among the names servers give one variant.
+bool VariantNamed(const std::string& name, std::initializer_list<const char*> names) {
   std::string lower;
   for (char c : name) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (const char* standard : {"", "standard", "chess", "normal", "from position"})
-    if (lower == standard) return true;
+  for (const char* known : names)
+    if (lower == known) return true;
   return false;
+}
+
+}  // namespace
+
+bool IsStandardVariant(const std::string& name) {
+  return VariantNamed(name, {"", "standard", "chess", "normal", "from position"});
+}
+
+bool IsChess960Variant(const std::string& name) {
+  return VariantNamed(name, {"chess960", "chess 960", "fischerandom", "fischer random", "960"});
 }
 
 bool IsMoveWord(const std::string& move) {

@@ -40,6 +40,7 @@ PgnTokenKind PgnNext(PgnReader& reader, PgnToken& token);
 
 // What servers write for standard chess, also for games from a set-up position.
 bool IsStandardVariant(const std::string& name);
+bool IsChess960Variant(const std::string& name);
 // Words that may be moves; "e.p." and lone marks are passed over rather than breaking off a game.
 bool IsMoveWord(const std::string& move);
 // The forms of castling and promotion that the move reader does not take: 0-0, 0-0-0, e8Q.
