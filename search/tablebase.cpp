@@ -157,8 +157,13 @@ TablebaseLoad LoadTablebases(Tablebases& tables, const std::string& path) {
   if (wdl == 0 || !tb_init(shown.c_str()) || TB_LARGEST == 0) {
     tb_init("");
     HideTables(tables);
-    lines.push_back("no tables found in " + path + ", searching without them");
     load.noFolder = survey.folders > 0 && survey.missing == survey.folders;
+    // Folders that are all missing (a front end's default path) say so in their own lines alone.
+    if (load.noFolder) {
+      lines.back() += ", searching without tables";
+    } else {
+      lines.push_back("no tables found in " + path + ", searching without them");
+    }
     return load;
   }
   tables.largest = std::min<int>(TB_LARGEST, TABLEBASE_MAX_PIECES);

@@ -116,9 +116,7 @@ TEST_F(Options, XboardMemoryAndOption) {
       {"cores 2", "", "feature done=1\n"},
       {"cores 0", "telluser Threads: 0 is not a whole number from 1 to 128; Threads stays 2\n", "feature done=1\n"},
       // A front end's default path that names no folder is a comment; a folder without tables a pop-up.
-      {"egtpath syzygy /nowhere",
-       "# Syzygy tablebases: /nowhere: no such folder\n"
-       "# Syzygy tablebases: no tables found in /nowhere, searching without them\n",
+      {"egtpath syzygy /nowhere", "# Syzygy tablebases: /nowhere: no such folder, searching without tables\n",
        "feature done=1\n"},
       {"egtpath syzygy .", "telluser Syzygy tablebases: no tables found in ., searching without them\n",
        "feature done=1\n"},

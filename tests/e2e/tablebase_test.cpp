@@ -64,9 +64,7 @@ TEST_F(Tablebase, PathsGoodAndBadThroughUci) {
       {"none/KQvK.txt",
        "info string Syzygy tablebases: none/KQvK.txt: not a folder\n"
        "info string Syzygy tablebases: no tables found in none/KQvK.txt, searching without them\n"},
-      {longPath,
-       "info string Syzygy tablebases: p{5000}: no such folder\n"
-       "info string Syzygy tablebases: no tables found in p{5000}, searching without them\n"},
+      {longPath, "info string Syzygy tablebases: p{5000}: no such folder, searching without tables\n"},
       {"none;tb:cut", "(info string Syzygy tablebases: [^\n]+\n)+"},
   };
   for (const Case& c : cases) {

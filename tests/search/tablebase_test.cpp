@@ -66,19 +66,13 @@ TEST_F(TablebaseTest, LoadingReportsWhatWasFound) {
        "Syzygy tablebases: 12 tables found (12 with DTZ), up to 4 pieces\n",
        4},
       {"", "Syzygy tablebases: none (no path set)\n", 0},
-      {"no-such-folder",
-       "Syzygy tablebases: no-such-folder: no such folder\n"
-       "Syzygy tablebases: no tables found in no-such-folder, searching without them\n",
-       0},
+      {"no-such-folder", "Syzygy tablebases: no-such-folder: no such folder, searching without tables\n", 0},
       {"tablebase_test.cpp",
        "Syzygy tablebases: tablebase_test.cpp: not a folder\n"
        "Syzygy tablebases: no tables found in tablebase_test.cpp, searching without them\n",
        0},
       {".", "Syzygy tablebases: no tables found in ., searching without them\n", 0},
-      {longPath,
-       "Syzygy tablebases: " + longPath + ": no such folder\nSyzygy tablebases: no tables found in " + longPath +
-           ", searching without them\n",
-       0},
+      {longPath, "Syzygy tablebases: " + longPath + ": no such folder, searching without tables\n", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LoadOutput(c.path), c.line) << c.path.size();
