@@ -106,7 +106,7 @@ bool PgnNextGame(PgnGameReader& games, PgnGame& game) {
   bool playable = replay.Start();
   for (; t.kind != PGN_END && t.kind != PGN_TAG; PgnNext(games.reader, t)) {
     if (t.kind == PGN_RESULT) {
-      game.result = t.move.empty() ? "*" : t.move;
+      game.result = t.move;
       PgnNext(games.reader, t);
       break;
     }

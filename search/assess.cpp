@@ -1,17 +1,10 @@
 #include "search/assess.h"
 
-#include "board/makemove.h"
-
 Assessment Assess(SearchControl& c, const Board& position, const SearchLimits& limits) {
   Assessment a;
-  if (CountLegalMoves(position) == 0) {
-    bool mated = InCheck(position);
-    a.gameOver = mated ? GAME_MATED : GAME_STALEMATE;
-    a.score = mated ? -MATE_SCORE : 0;
-    return a;
-  }
-  if (IsDrawByMaterial(position)) {
-    a.gameOver = GAME_DEAD;  // a draw whatever is played: nothing to search
+  a.gameOver = GameOverIn(position, false);  // a dead draw is scored, not searched
+  if (a.gameOver != GAME_NOT_OVER) {
+    if (a.gameOver == GAME_MATED) a.score = -MATE_SCORE;
     return a;
   }
   SearchThread& t = MainThread(c);
@@ -26,7 +19,7 @@ Assessment Assess(SearchControl& c, const Board& position, const SearchLimits& l
     // A fail high has a new best line whose score is a bound; a fail low keeps the line before it.
     if (it.inWindow || it.marker[0] == '!') a.score = it.score;
     if (it.inWindow) a.depth = it.depth;
-    if (NoNewIteration(c.budget, it.inWindow, it.depth, ElapsedMs(c))) RequestStop(c);
+    if (NoNewIteration(c.budget, it.inWindow, it.depth, LimitElapsedMs(c))) RequestStop(c);
     if (!it.inWindow) PublishLimits(c);
     if (it.inWindow && it.score + t.iterDepth >= MATE_SCORE) RequestStop(c);  // a mate within reach
     return false;

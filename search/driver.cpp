@@ -14,14 +14,6 @@ namespace {
 constexpr int MULTI_PV_MARGIN = 1200;  // keeps the scores of the other root moves meaningful
 constexpr int HOLD_POLL_MS = 5;        // how soon a held answer follows the stop
 
-// Mate and stalemate are announced instead of searched, and bare material unless the front end
-// wants a move all the same.
-GameOver GameOverIn(const SearchThread& t, const Board& game) {
-  if (CountLegalMoves(game) == 0) return InCheck(game) ? GAME_MATED : GAME_STALEMATE;
-  if (!t.control.options.searchDeadPositions && IsDrawByMaterial(game)) return GAME_DEAD;
-  return GAME_NOT_OVER;
-}
-
 void StartSearch(SearchControl& c, SearchMode mode, const Board& game, const SearchLimits& limits) {
   BeginSearch(c, mode, game, limits);
   if (c.reporter != nullptr) c.reporter->Started(MainThread(c));
@@ -116,6 +108,12 @@ void ExtendFromTable(const SearchThread& t, std::vector<Move>& line) {
 
 }  // namespace
 
+GameOver GameOverIn(const Board& game, bool searchDead) {
+  if (CountLegalMoves(game) == 0) return InCheck(game) ? GAME_MATED : GAME_STALEMATE;
+  if (!searchDead && IsDrawByMaterial(game)) return GAME_DEAD;
+  return GAME_NOT_OVER;
+}
+
 bool SkipsDepth(int index, int depth) {
   if (index == 0) return false;
   // Helpers come in groups: group g holds 2g helpers that each skip g depths in every 2g, each at
@@ -175,7 +173,7 @@ SearchResult Think(SearchControl& c, const Board& game, const SearchLimits& limi
   // Game over: nothing to search. An endless search searches any position and answers when told,
   // and so does a ponder search: only the front end ends it.
   SearchResult result;
-  if (!limits.infinite && !limits.ponder) result.gameOver = GameOverIn(t, game);
+  if (!limits.infinite && !limits.ponder) result.gameOver = GameOverIn(game, c.options.searchDeadPositions);
   if (result.gameOver != GAME_NOT_OVER) return result;
 
   // Fresh histories and killers; the table is kept from the last move

@@ -5,6 +5,9 @@
 #include "search/thread.h"
 
 enum GameOver { GAME_NOT_OVER, GAME_MATED, GAME_STALEMATE, GAME_DEAD };
+// Mate and stalemate are announced instead of searched, and bare material unless searchDead asks
+// for a move all the same.
+GameOver GameOverIn(const Board& game, bool searchDead);
 
 // What a search found. best 0: nothing to play (the game is over, the front end withdrew the
 // move, or no iteration ended with one).

@@ -138,8 +138,6 @@ struct Plan {
   long long positions = 0;
 };
 
-bool Taken(const AnnotateJob& job, int number) { return number >= job.first && (job.last == 0 || number <= job.last); }
-
 Plan Count(FILE* file, const AnnotateJob& job) {
   Plan plan;
   auto reader = std::make_unique<PgnGameReader>();  // its buffer is too large for every stack
@@ -147,7 +145,8 @@ Plan Count(FILE* file, const AnnotateJob& job) {
   PgnGamesOpen(games, file);
   PgnGame game;
   for (int number = 1; PgnNextGame(games, game); number++) {
-    if (!Taken(job, number)) continue;
+    if (job.last != 0 && number > job.last) break;
+    if (number < job.first) continue;
     plan.games++;
     if (game.problem.empty() && !game.moves.empty()) plan.positions += long(game.moves.size()) + 1;
   }
@@ -240,8 +239,8 @@ void Annotate(SearchControl& c, const AnnotateJob& job, const ProgressSink& say)
   int64_t start = NowMs();
   bool stopped = false;
   for (int number = 1; !stopped && PgnNextGame(games, game); number++) {
-    if (!Taken(job, number)) continue;
     if (job.last != 0 && number > job.last) break;
+    if (number < job.first) continue;
     done++;
     std::string head =
         "game " + std::to_string(done) + " of " + std::to_string(plan.games) + " (" + Players(game) + ")";
