@@ -138,11 +138,16 @@ struct Plan {
   long long positions = 0;
 };
 
+std::unique_ptr<PgnGameReader> OpenGames(FILE* file) {
+  auto reader = std::make_unique<PgnGameReader>();  // its buffer is too large for every stack
+  PgnGamesOpen(*reader, file);
+  return reader;
+}
+
 Plan Count(FILE* file, const AnnotateJob& job) {
   Plan plan;
-  auto reader = std::make_unique<PgnGameReader>();  // its buffer is too large for every stack
+  std::unique_ptr<PgnGameReader> reader = OpenGames(file);
   PgnGameReader& games = *reader;
-  PgnGamesOpen(games, file);
   PgnGame game;
   for (int number = 1; PgnNextGame(games, game); number++) {
     if (job.last != 0 && number > job.last) break;
@@ -230,9 +235,8 @@ void Annotate(SearchControl& c, const AnnotateJob& job, const ProgressSink& say)
   SearchReporter* reporter = c.reporter;
   c.reporter = nullptr;  // the games are the report
   CatchInterrupt(true);
-  auto reader = std::make_unique<PgnGameReader>();  // its buffer is too large for every stack
+  std::unique_ptr<PgnGameReader> reader = OpenGames(file);
   PgnGameReader& games = *reader;
-  PgnGamesOpen(games, file);
   PgnGame game;
   int done = 0, written = 0;
   long long searched = 0;

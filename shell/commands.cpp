@@ -22,8 +22,7 @@ namespace {
 // The whole of every table file of a path, or of the tables' path in force: one line each.
 void CmdTbCheck(Session& s, const char* line) {
   std::vector<std::string> words = SplitWords(line);
-  std::string path =
-      words.size() >= 2 ? std::string(line).substr(std::string(line).find(words[1])) : s.control.tablebases.path;
+  std::string path = words.size() >= 2 ? TextFromWord(line, 1) : s.control.tablebases.path;
   if (path.empty()) {
     Out("usage: tbcheck [PATH] (no SyzygyPath set)\n");
     return;

@@ -1,6 +1,7 @@
 #include "shell/poll.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -35,14 +36,17 @@ void RestartAnalysis(Session& s, std::initializer_list<const char*> lines) {
   s.pending.push_back("analyze");
 }
 
-// xboard's words for what the engine shows and whether it ponders: taken at once, so that thinking
-// lines stop at nopost and easy keeps the engine from pondering after the move it is thinking on.
-bool ShowsOrPonders(const char* line) {
-  for (const char* word : {"post", "nopost", "hard", "easy"}) {
+// One of these whole command words.
+bool IsAnyCommand(const char* line, std::initializer_list<const char*> words) {
+  for (const char* word : words) {
     if (IsCommand(line, word, int(std::strlen(word)))) return true;
   }
   return false;
 }
+
+// xboard's words for what the engine shows and whether it ponders: taken at once, so that thinking
+// lines stop at nopost and easy keeps the engine from pondering after the move it is thinking on.
+bool ShowsOrPonders(const char* line) { return IsAnyCommand(line, {"post", "nopost", "hard", "easy"}); }
 
 void PollAnalyze(Session& s, SearchThread& t, const char* line) {
   if (MoveFromText(line, s.game)) {
@@ -109,11 +113,8 @@ void PollThink(Session& s, const char* line) {
 
 // xboard's words that leave the game as it is: taken while pondering, as when idle.
 bool LeavesTheGame(const char* line) {
-  for (const char* word :
-       {"time", "otim", "ping", "post", "nopost", "hard", "computer", "name", "accepted", "rejected", "random", "."}) {
-    if (IsCommand(line, word, int(std::strlen(word)))) return true;
-  }
-  return false;
+  return IsAnyCommand(line, {"time", "otim", "ping", "post", "nopost", "hard", "computer", "name", "accepted",
+                             "rejected", "random", "."});
 }
 
 // While pondering only the front end's word ends the search: UCI's ponderhit or stop; in xboard mode
@@ -178,13 +179,9 @@ bool OptionCommandDuringSearch(Session& s, const char* line) {
     SetOptionLine(s, line, true);
     return true;
   }
-  for (const char* command : {"option", "memory", "cores", "egtpath"}) {
-    if (IsCommand(line, command, int(std::strlen(command)))) {
-      s.pending.push_back(line);
-      return true;
-    }
-  }
-  return false;
+  if (!IsAnyCommand(line, {"option", "memory", "cores", "egtpath"})) return false;
+  s.pending.push_back(line);
+  return true;
 }
 
 void PollInput(Session& s, SearchThread& t) {

@@ -29,6 +29,7 @@ TEST_F(CommandsTest, OutputOfLines) {
       {MODE_UCI, {"ucinewgame", "stop", "ponderhit", "debug on", "", " \t "}, ""},
       {MODE_UCI, {"SETOPTION name Hash value 8"}, "info string Unknown command: SETOPTION name Hash value 8\n"},
       {MODE_CONSOLE, {"fen"}, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"},
+      {MODE_CONSOLE, {"tbcheck b"}, "b: no such folder\n0 table files checked, all sound\n"},  // b, not bcheck b
   };
   for (const Case& c : cases) {
     session.protocol = c.mode;
