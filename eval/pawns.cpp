@@ -20,8 +20,8 @@ template <int US>
 void NoteRearmost(PawnEntry& e, Bitboard pawns) {
   while (pawns) {
     Square s = PopLSB(pawns);
-    int& rearmost = e.files[Col(s) + 1][US];
-    if (SeenRow(US, Row(s)) > SeenRow(US, rearmost)) rearmost = Row(s);
+    int8_t& rearmost = e.files[Col(s) + 1][US];
+    if (SeenRow(US, Row(s)) > SeenRow(US, rearmost)) rearmost = int8_t(Row(s));
   }
 }
 
@@ -31,9 +31,9 @@ void ScorePawns(PawnEntry& e, Bitboard pawns) {
   while (pawns) {
     Square s = PopLSB(pawns);
     int r = SeenRow(US, Row(s));
-    const int32_t* left = e.files[Col(s)];
-    const int32_t* own = e.files[Col(s) + 1];
-    const int32_t* right = e.files[Col(s) + 2];
+    const int8_t* left = e.files[Col(s)];
+    const int8_t* own = e.files[Col(s) + 1];
+    const int8_t* right = e.files[Col(s) + 2];
     int score = PawnPst[SeenSquare(US, s)];
     // A pawn of THEM on the own file, even behind, stops it; beside it on the same row does not.
     if (own[THEM] == NoPawnRow(THEM) && SeenRow(US, left[THEM]) >= r && SeenRow(US, right[THEM]) >= r)

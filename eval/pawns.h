@@ -4,11 +4,12 @@
 
 #include "board/board.h"
 
+// Rows in bytes: 48 bytes a record, so that the table stays within the processor's second-level cache.
 struct PawnEntry {
+  Bitboard passers[2];  // by colour
   uint32_t key;
-  int32_t files[10][2];  // slot j = file j - 1; slots 0 and 9 guard the edges. (white rearmost row, black rearmost row)
-  int32_t score;         // from White's side
-  Bitboard passers[2];   // by colour
+  int32_t score;        // from White's side
+  int8_t files[10][2];  // slot j = file j - 1; slots 0 and 9 guard the edges. (white rearmost row, black rearmost row)
 };
 
 // A row as the pawns of colour see it: 6 is their starting row, 0 their promotion row. Its own inverse.
