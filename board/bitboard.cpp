@@ -8,7 +8,6 @@ Bitboard PAWN_ATTACKS[64][2];
 Bitboard BISHOP_LINES[64];
 Bitboard ROOK_LINES[64];
 Bitboard PAWN_SQUARE[64][2];
-uint8_t LSB_TABLE[64];
 Bitboard BISHOP_MASK[64];
 Bitboard ROOK_MASK[64];
 int BISHOP_BITS[64];
@@ -185,12 +184,6 @@ void InitBitboards() {
   static const int BLACK_PAWN_STEPS[2][2] = {{1, -1}, {1, 1}};
 
   for (Square sq = 0; sq < 64; sq++) SINGLE[sq] = Bitboard(1) << (63 - sq);
-
-  for (int k = 0; k < 64; k++) {
-    Bitboard x = Bitboard(1) << k, b = x ^ (x - 1);
-    uint32_t folded = uint32_t(b) ^ uint32_t(b >> 32);
-    LSB_TABLE[(folded * 0x78291ACFu) >> 26] = uint8_t(63 - k);
-  }
 
   for (Square a = 0; a < 64; a++) {
     for (int b = 0; b < 64; b++) BETWEEN[a][b] = 0;

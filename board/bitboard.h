@@ -1,7 +1,7 @@
 // Squares, bitboards, attack and magic tables, Zobrist keys and the shared random generator.
 #pragma once
 #include <cstdint>
-#if defined(__BMI__)
+#if defined(__BMI2__)
 #include <immintrin.h>
 #endif
 
@@ -36,7 +36,6 @@ extern Bitboard PAWN_ATTACKS[64][2];
 extern Bitboard BISHOP_LINES[64];
 extern Bitboard ROOK_LINES[64];
 extern Bitboard PAWN_SQUARE[64][2];
-extern uint8_t LSB_TABLE[64];
 extern Bitboard BISHOP_MASK[64];
 extern Bitboard ROOK_MASK[64];
 extern int BISHOP_BITS[64];
@@ -61,24 +60,30 @@ uint32_t Rand32();
 uint64_t Rand64();
 
 // Square of the least significant set bit (the highest-numbered square). b must not be 0.
-// The 32-bit build has no 64-bit scan: its two-word bsf branches on the low word, the folded
-// multiply into LSB_TABLE does not. With BMI1 neither does tzcnt, 32 for an empty word: the high
-// word's count is added when the low word is empty.
+// The 32-bit build has no 64-bit scan: it scans the low word, and the high word only when the low one
+// is empty, which in a loop over a set is one well-predicted branch per word.
 inline Square LSB(Bitboard b) {
 #if TARVIK_64BIT_REGISTERS
   return 63 - __builtin_ctzll(b);
-#elif defined(__BMI__)
-  unsigned low = _tzcnt_u32(uint32_t(b));
-  return 63 - int(low + (_tzcnt_u32(uint32_t(b >> 32)) & -(low >> 5)));
 #else
-  Bitboard below = b ^ (b - 1);
-  return LSB_TABLE[((uint32_t(below) ^ uint32_t(below >> 32)) * 0x78291ACFu) >> 26];
+  uint32_t low = uint32_t(b);
+  return low != 0 ? 63 - __builtin_ctz(low) : 31 - __builtin_ctz(uint32_t(b >> 32));
 #endif
 }
 inline Square PopLSB(Bitboard& b) {
+#if TARVIK_64BIT_REGISTERS
   Square sq = LSB(b);
   b &= b - 1;
   return sq;
+#else
+  uint32_t low = uint32_t(b), high = uint32_t(b >> 32);
+  if (low != 0) {
+    b = Bitboard(high) << 32 | (low & (low - 1));
+    return 63 - __builtin_ctz(low);
+  }
+  b = Bitboard(high & (high - 1)) << 32;
+  return 31 - __builtin_ctz(high);
+#endif
 }
 // Without the POPCNT instruction (the portable baseline) the builtin is a library call; the
 // bit-slice sum is inline. The 32-bit build sums the two halves in 32-bit registers.

@@ -24,12 +24,19 @@ Bitboard RayWalk(Square sq, Bitboard occ, bool bishop) {
   return result;
 }
 
-// The bit scan and count the tables were designed with; the builtins must agree with them.
-Square DeBruijnLSB(Bitboard x) {
-  Bitboard b = x ^ (x - 1);
-  uint32_t folded = uint32_t(b) ^ uint32_t(b >> 32);
-  return LSB_TABLE[(folded * 0x78291ACFu) >> 26];
-}
+// The bit scan and count the tables were designed with; the builtins and word scans must agree with them.
+struct FoldedScan {
+  uint8_t squares[64];
+  FoldedScan() {
+    for (int k = 0; k < 64; k++) squares[Index(Bitboard(1) << k)] = uint8_t(63 - k);
+  }
+  static uint32_t Index(Bitboard x) {
+    Bitboard b = x ^ (x - 1);
+    return ((uint32_t(b) ^ uint32_t(b >> 32)) * 0x78291ACFu) >> 26;
+  }
+};
+const FoldedScan FOLDED_SCAN;
+Square DeBruijnLSB(Bitboard x) { return FOLDED_SCAN.squares[FoldedScan::Index(x)]; }
 int ParallelCount(Bitboard x) {
   x = (x & 0x5555555555555555) + ((x >> 1) & 0x5555555555555555);
   x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
@@ -67,7 +74,7 @@ TEST(Zobrist, Rand64KeepsTheLastFourOfFiveDraws) {
 
 TEST(Bitboard, ScanAndCountMatchTheTableMethods) {
   const uint8_t FIRST[8] = {0, 33, 60, 31, 4, 49, 52, 30};
-  for (int i = 0; i < 8; i++) EXPECT_EQ(LSB_TABLE[i], FIRST[i]);
+  for (int i = 0; i < 8; i++) EXPECT_EQ(FOLDED_SCAN.squares[i], FIRST[i]);
   Bitboard cornerPair = Set({"h1", "a8"});
   EXPECT_EQ(LSB(cornerPair), 63);
   EXPECT_EQ(PopLSB(cornerPair), 63);
@@ -78,9 +85,17 @@ TEST(Bitboard, ScanAndCountMatchTheTableMethods) {
     EXPECT_EQ(CountBits(x), ParallelCount(x));
     if (x) {
       EXPECT_EQ(LSB(x), DeBruijnLSB(x));
+      Bitboard rest = x;
+      EXPECT_EQ(PopLSB(rest), DeBruijnLSB(x));
+      EXPECT_EQ(rest, x & (x - 1));
     }
   }
-  for (int k = 0; k < 64; k++) EXPECT_EQ(LSB(Bitboard(1) << k), DeBruijnLSB(Bitboard(1) << k));
+  for (int k = 0; k < 64; k++) {
+    Bitboard pair = Bitboard(1) << k | Bitboard(1) << 63;  // the top bit left once the scanned word is empty
+    EXPECT_EQ(LSB(Bitboard(1) << k), DeBruijnLSB(Bitboard(1) << k));
+    EXPECT_EQ(PopLSB(pair), DeBruijnLSB(Bitboard(1) << k));
+    EXPECT_EQ(pair, k == 63 ? 0 : Bitboard(1) << 63);
+  }
 }
 
 TEST(Bitboard, GeometryTables) {
