@@ -18,6 +18,17 @@ void PushUndo(Board& b, HashKey hash, Move mv) {
   u.epCapture = false;
 }
 
+// A piece from one square to another, the running key aside: no weight changes, and only a pawn
+// changes the pawn key. Cheaper than a Lift and a Drop, which every quiet move and most captures are.
+inline void Step(Board& b, Square from, Square to, int piece) {
+  Bitboard both = SINGLE[from] | SINGLE[to];
+  b.board[from] = NOPIECE;
+  b.board[to] = uint8_t(piece);
+  b.bits[piece] ^= both;
+  b.occ[piece & 1] ^= both;
+  if ((piece & ~1) == PAWN) b.pawnHash ^= PAWN_KEYS[from][piece] ^ PAWN_KEYS[to][piece];
+}
+
 }  // namespace
 
 bool MakeMove(Board& b, Move mv) {
@@ -33,22 +44,24 @@ bool MakeMove(Board& b, Move mv) {
   switch (piece & ~1) {
     case PAWN:
       b.fifty = 0;
-      RemovePiece(b, from);
       // A generated pawn capture onto an empty square is en passant; testing the square as well as
       // ep keeps a FEN whose ep square is occupied from being taken for one.
       if (captured && to == b.ep && b.board[to] == NOPIECE) {
+        RemovePiece(b, from);
         RemovePiece(b, c == WHITE ? to + 8 : to - 8);
         PutPiece(b, to, piece);
         b.undo.back().epCapture = true;
       } else {
         if (captured) RemovePiece(b, to);
         if (promotion) {
+          RemovePiece(b, from);
           PutPiece(b, to, promotion);
           b.material[c] += VALUE[promotion] - VALUE[piece];
           b.count[promotion]++;
           b.count[piece]--;
         } else {
-          PutPiece(b, to, piece);
+          Step(b, from, to, piece);
+          b.hash ^= PIECE_KEYS[from][piece] ^ PIECE_KEYS[to][piece];
         }
       }
       b.ep = uint8_t(to - from == 16 || from - to == 16 ? (from + to) / 2 : NO_SQUARE);
@@ -56,19 +69,23 @@ bool MakeMove(Board& b, Move mv) {
     default:
       b.fifty++;
       b.ep = NO_SQUARE;
-      RemovePiece(b, from);
-      if (captured) {
-        b.fifty = 0;
-        RemovePiece(b, to);
-      } else if (IsCastling(mv)) {
+      if (IsCastling(mv)) {
         // Both leave before either lands: in Chess960 the king may land where the rook stood.
         int right = CastlingRight(mv);
+        RemovePiece(b, from);
         RemovePiece(b, b.castleRook[right]);
         PutPiece(b, CASTLE_ROOK_TO[right], ROOK | c);
         b.castlings |= uint8_t(CASTLED_WK << right);
         to = CASTLE_KING_TO[right];
+        PutPiece(b, to, piece);
+      } else {
+        if (captured) {
+          b.fifty = 0;
+          RemovePiece(b, to);
+        }
+        Step(b, from, to, piece);
+        b.hash ^= PIECE_KEYS[from][piece] ^ PIECE_KEYS[to][piece];
       }
-      PutPiece(b, to, piece);
       if ((piece & ~1) == KING) b.king[c] = uint8_t(to);
       break;
   }
@@ -123,9 +140,12 @@ void UnmakeMove(Board& b) {
     Lift(b, to);
     Drop(b, from, piece);
     Drop(b, c == WHITE ? to + 8 : to - 8, captured);
-  } else {
+  } else if (promotion) {
     Lift(b, to);
     Drop(b, from, piece);
+    if (captured) Drop(b, to, captured);
+  } else {
+    Step(b, to, from, piece);
     if (captured) Drop(b, to, captured);
   }
   CheckBoard(b);
