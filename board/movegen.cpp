@@ -5,6 +5,17 @@
 
 namespace {
 
+// Bit 63 - sq holds square sq, so a8 is the top bit: White's pawns move towards the high bits.
+constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
+constexpr Bitboard RowBits(int row) { return Bitboard(0xFF) << (56 - 8 * row); }
+
+// The pawns of side that attack a square of targets, all at once; the edge files cannot attack across.
+inline Bitboard PawnsAttacking(Bitboard pawns, Bitboard targets, int side) {
+  Bitboard from = side == WHITE ? ((targets >> 9) & ~FILE_A) | ((targets >> 7) & ~FILE_H)
+                                : ((targets << 7) & ~FILE_A) | ((targets << 9) & ~FILE_H);
+  return pawns & from;
+}
+
 // Dropping what does not fit keeps hostile positions (a board full of queens) inside the array.
 inline void Add(MoveList& list, Move mv) {
   if (list.size < MAX_MOVES) list.moves[list.size++].mv = mv;
@@ -141,7 +152,9 @@ void GenCaptures(MoveList& list, const Board& b) {
   int side = b.side;
   Bitboard enemies = b.occ[side ^ 1];
   PawnRows rows = RowsFor(side);
-  for (Bitboard pawns = b.bits[PAWN | side]; pawns;) {
+  // Only the pawns that capture or promote add moves, in the same order.
+  Bitboard pawns = b.bits[PAWN | side];
+  for (pawns &= PawnsAttacking(pawns, enemies, side) | RowBits(rows.promotionRow); pawns;) {
     Square sq = PopLSB(pawns);
     bool promoting = Row(sq) == rows.promotionRow;
     if (promoting && Empty(b, sq + rows.forward)) AddPromotions(list, sq, sq + rows.forward, side, 0);
@@ -187,10 +200,6 @@ void GenCheckEvasions(MoveList& list, const Board& b) {
 }
 
 namespace {
-
-// Bit 63 - sq holds square sq, so a8 is the top bit: White's pawns move towards the high bits.
-constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
-constexpr Bitboard RowBits(int row) { return Bitboard(0xFF) << (56 - 8 * row); }
 
 // More than any list of pseudo-legal moves can hold: what the counter leaves to the generator.
 int MoveBound(const Board& b, int side) {
