@@ -14,6 +14,13 @@ constexpr Square NO_SQUARE = 64;
 // The 32-bit build has no 64-bit registers: the bit scan, the count and the magic index take
 // word-sized paths there.
 #define TARVIK_64BIT_REGISTERS (__SIZEOF_POINTER__ == 8)
+// The 32-bit convention passes every argument on the stack: the search's calls from file to file,
+// made at every node, take their first three in registers instead.
+#if defined(__i386__)
+#define TARVIK_REGISTER_ARGS [[gnu::regparm(3)]]
+#else
+#define TARVIK_REGISTER_ARGS
+#endif
 
 constexpr int WHITE = 0;
 constexpr int BLACK = 1;

@@ -24,8 +24,9 @@ inline Move EncodeCastling(const Board& b, int right) {
   return EncodeMove(king, to, KING | (right >> 1), 0, 0) | CASTLING | ((right & 1) ? CASTLING_QUEEN_SIDE : 0);
 }
 
-bool MakeMove(Board& b, Move mv);  // false (and the board untouched) when the move leaves the own king attacked
-void UnmakeMove(Board& b);
+TARVIK_REGISTER_ARGS bool MakeMove(
+    Board& b, Move mv);  // false (and the board untouched) when the move leaves the own king attacked
+TARVIK_REGISTER_ARGS void UnmakeMove(Board& b);
 void MakeNullMove(Board& b);
 void UnmakeNullMove(Board& b);
 
@@ -73,8 +74,8 @@ inline HashKey KeyAfter(const Board& b, Move mv) {
 
 // MakeMove's verdict on a generated move without making it.
 bool IsLegal(const Board& b, Move mv);
-bool IsRepetition(const Board& b);
-bool IsDrawByMaterial(const Board& b);
+TARVIK_REGISTER_ARGS bool IsRepetition(const Board& b);
+TARVIK_REGISTER_ARGS bool IsDrawByMaterial(const Board& b);
 // One king a side, the side not to move not in check, no pawn on the first or last rank: what a
 // front end may set up. SetFEN itself takes any board, for tests and tools.
 bool IsPlayablePosition(const Board& b);

@@ -16,10 +16,10 @@ struct MoveList {
   int size = 0;
 };
 
-void GenAllMoves(MoveList& list, const Board& b);
-void GenCaptures(MoveList& list, const Board& b);
-void GenChecks(MoveList& list, const Board& b);  // appends
-void GenCheckEvasions(MoveList& list, const Board& b);
+TARVIK_REGISTER_ARGS void GenAllMoves(MoveList& list, const Board& b);
+TARVIK_REGISTER_ARGS void GenCaptures(MoveList& list, const Board& b);
+TARVIK_REGISTER_ARGS void GenChecks(MoveList& list, const Board& b);  // appends
+TARVIK_REGISTER_ARGS void GenCheckEvasions(MoveList& list, const Board& b);
 
 // How many of GenAllMoves' moves IsLegal accepts, counted from pin and check masks without a list.
 int CountLegalMoves(const Board& b);

@@ -19,4 +19,4 @@ constexpr int FULL_WINDOW = 50000;  // beyond every score: bounds that cut nothi
 
 void InitEvaluation();
 // pawns: the calling thread's own pawn table.
-int Evaluate(const Board& b, PawnTable& pawns, int alpha, int beta);
+TARVIK_REGISTER_ARGS int Evaluate(const Board& b, PawnTable& pawns, int alpha, int beta);

@@ -30,4 +30,4 @@ struct PawnTable {
 extern int PawnPst[64];  // filled by InitEvaluation
 
 // The record stays valid until the next probe of the same table that maps to the same index.
-const PawnEntry& ProbePawnTable(PawnTable& table, const Board& b);
+TARVIK_REGISTER_ARGS const PawnEntry& ProbePawnTable(PawnTable& table, const Board& b);

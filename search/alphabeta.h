@@ -6,7 +6,7 @@
 constexpr int PRUNE_MARGIN[4] = {0, 50, 350, 550};
 
 // inCheck: whether the side to move is in check, which the caller has mostly tested already.
-int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull, bool inCheck);
+TARVIK_REGISTER_ARGS int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull, bool inCheck);
 inline int AlphaBeta(SearchThread& t, int alpha, int beta, int depth, int ply, bool isNull) {
   return AlphaBeta(t, alpha, beta, depth, ply, isNull, InCheck(t.board));
 }

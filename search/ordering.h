@@ -13,13 +13,14 @@ constexpr int32_t SORT_KILLER = 0x10000000;
 extern const int SEE_VALUE[14];  // VALUE with the king made dear
 
 // Expected material balance of mv for its mover; pins and checks are ignored.
-int SeeMove(const Board& b, Move mv);
+TARVIK_REGISTER_ARGS int SeeMove(const Board& b, Move mv);
 // SeeMove(b, mv) < 0, skipping the exchange when the victim is worth at least the capturer.
-bool SeeLoses(const Board& b, Move mv);
+TARVIK_REGISTER_ARGS bool SeeLoses(const Board& b, Move mv);
 // Best result for side, which may stop at stand or capture the piece worth onSquare on sq.
-int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied);
+TARVIK_REGISTER_ARGS int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied);
 
-void ScoreMoves(const Heuristics& h, MoveList& list, Move hashMove, int ply);  // root and full-width nodes
-void ScoreQuiescence(const Heuristics& h, MoveList& list);                     // captures and history only
+TARVIK_REGISTER_ARGS void ScoreMoves(const Heuristics& h, MoveList& list, Move hashMove,
+                                     int ply);                                   // root and full-width nodes
+TARVIK_REGISTER_ARGS void ScoreQuiescence(const Heuristics& h, MoveList& list);  // captures and history only
 // Brings the first best of entries i.. to i by swapping with every strictly better later entry.
-void PickNext(MoveList& list, int i);
+TARVIK_REGISTER_ARGS void PickNext(MoveList& list, int i);

@@ -172,7 +172,7 @@ void PonderHit(SearchControl& c, const SearchLimits& limits);
 void PublishLimits(SearchControl& c);
 // At every node: the strength throttle, the count published for the total, the stop rule, and on the
 // main thread the input hook every 8192 nodes.
-void NodeChecks(SearchThread& t);
+TARVIK_REGISTER_ARGS void NodeChecks(SearchThread& t);
 void SetTablebaseProbeDepth(SearchOptions& options, int depth);   // held within 1..MAX_PLY
 void SetTablebaseProbeLimit(SearchOptions& options, int pieces);  // held within 0..TABLEBASE_MAX_PIECES
 uint64_t TotalTbHits(const SearchControl& c);

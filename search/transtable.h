@@ -43,8 +43,8 @@ void NewSearch(TransTable& tt);
 // Per mille of the first thousand slots holding an entry of this search, as UCI's hashfull gives it.
 int Hashfull(const TransTable& tt);
 // Copies the slot's entry into entry; false when it holds another key (or was torn by a writer).
-bool Probe(const TransTable& tt, HashKey key, HashEntry& entry);
-void Store(TransTable& tt, HashKey key, Move move, int depth, int score, int bound, int ply);
+TARVIK_REGISTER_ARGS bool Probe(const TransTable& tt, HashKey key, HashEntry& entry);
+TARVIK_REGISTER_ARGS void Store(TransTable& tt, HashKey key, Move move, int depth, int score, int bound, int ply);
 
 // Mates and tablebase wins are kept relative to the node that stored them, so they read right at any ply.
 inline int ScoreFromTable(int score, int ply) {
