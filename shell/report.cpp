@@ -35,6 +35,18 @@ const RootLine* BestUnprinted(const SearchThread& t, const bool* printed) {
   return pick;
 }
 
+// With one line the move to play leads: after a failed window the bounds of other root moves may
+// lie above its own.
+const RootLine* FirstLine(const SearchThread& t, const bool* printed) {
+  if (t.control.options.multiPV == 1 && !t.bestLine.empty()) {
+    for (const RootLine& root : t.rootLines) {
+      if (root.line.empty()) break;
+      if (root.line[0] == t.bestLine[0] && root.score > -FULL_WINDOW) return &root;
+    }
+  }
+  return BestUnprinted(t, printed);
+}
+
 // Only with tables loaded, so that the lines keep their form without them.
 void PrintTbHits(const SearchControl& c) {
   if (c.tablebases.largest > 0) OutF(" tbhits %llu", (unsigned long long)TotalTbHits(c));
@@ -47,7 +59,7 @@ void PrintInfoLines(const SearchThread& t, int depth, const char* marker) {
   unsigned long long nodes = TotalNodes(t);
   bool printed[ROOT_LINES] = {};
   for (int i = 1; i <= c.options.multiPV; i++) {
-    const RootLine* root = BestUnprinted(t, printed);
+    const RootLine* root = i == 1 ? FirstLine(t, printed) : BestUnprinted(t, printed);
     if (root == nullptr) break;  // no later i can find one either, however large multiPV is
     printed[root - t.rootLines] = true;
     OutF("info multipv %d depth %d seldepth %d score", i, depth, t.selDepth);

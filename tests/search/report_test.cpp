@@ -146,6 +146,21 @@ TEST_F(UciOutputTest, WhichLinesCount) {
              printed, 10));
 }
 
+// With one line, the move to play leads after a failed window even where another root move's bound
+// lies above its own: a front end takes the move's line from the last one shown.
+TEST_F(UciOutputTest, FailedWindowLeadsWithTheMoveToPlay) {
+  Root(0, "d2d4", 35);
+  Root(1, "e2e4 e7e5", 20);
+  SetLine(thread.bestLine, "e2e4 e7e5 g1f3");
+  thread.nodes = 10;
+  control.startClock = NowMs() - 100;
+  std::string printed = Capture([&] { PrintThinking(session, thread, 7, 20, "?"); });
+  EXPECT_EQ(printed, Expect("info multipv 1 depth 7 seldepth 9 score cp 20 upperbound time %T nodes 10 nps %N "
+                            "hashfull 0 pv e2e4 e7e5 \n"
+                            "info time %T nodes 10 nps %N\n",
+                            printed, 10));
+}
+
 TEST_F(UciOutputTest, ScoresAndClock) {
   struct Case {
     int score;
