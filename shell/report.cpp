@@ -35,16 +35,22 @@ const RootLine* BestUnprinted(const SearchThread& t, const bool* printed) {
   return pick;
 }
 
-// With one line the move to play leads: after a failed window the bounds of other root moves may
-// lie above its own.
-const RootLine* FirstLine(const SearchThread& t, const bool* printed) {
-  if (t.control.options.multiPV == 1 && !t.bestLine.empty()) {
+// After a failed window the move played is still that of the last line that ended inside one, or the
+// move that failed high: that line leads, whole and with the bounded score, so that the last line a
+// front end sees starts with the bestmove and the ponder move (the marker is the first line's only).
+// Else the best unprinted root line.
+const RootLine* NextLine(const SearchThread& t, bool* printed, const char* marker, int score, RootLine& played) {
+  if (*marker && !t.bestLine.empty()) {
+    played = RootLine{t.bestLine, score, RootRank(t.control.rootRanking, t.bestLine[0])};
     for (const RootLine& root : t.rootLines) {
       if (root.line.empty()) break;
-      if (root.line[0] == t.bestLine[0] && root.score > -FULL_WINDOW) return &root;
+      if (root.line[0] == t.bestLine[0]) printed[&root - t.rootLines] = true;
     }
+    return &played;
   }
-  return BestUnprinted(t, printed);
+  const RootLine* root = BestUnprinted(t, printed);
+  if (root != nullptr) printed[root - t.rootLines] = true;
+  return root;
 }
 
 // Only with tables loaded, so that the lines keep their form without them.
@@ -53,15 +59,15 @@ void PrintTbHits(const SearchControl& c) {
 }
 
 // A failed aspiration window ("!" above it, "?" below) bounds the score of the best line only.
-void PrintInfoLines(const SearchThread& t, int depth, const char* marker) {
+void PrintInfoLines(const SearchThread& t, int depth, int score, const char* marker) {
   const SearchControl& c = t.control;
   int64_t elapsed = ElapsedMs(c);
   unsigned long long nodes = TotalNodes(t);
   bool printed[ROOT_LINES] = {};
+  RootLine played;
   for (int i = 1; i <= c.options.multiPV; i++) {
-    const RootLine* root = i == 1 ? FirstLine(t, printed) : BestUnprinted(t, printed);
+    const RootLine* root = NextLine(t, printed, i == 1 ? marker : "", score, played);
     if (root == nullptr) break;  // no later i can find one either, however large multiPV is
-    printed[root - t.rootLines] = true;
     OutF("info multipv %d depth %d seldepth %d score", i, depth, t.selDepth);
     PrintUciScore(ShownScore(c.rootRanking, root->line[0], root->score));
     if (i == 1 && *marker) Out(*marker == '!' ? " lowerbound" : " upperbound");
@@ -154,17 +160,18 @@ void ProtocolReporter::CurrentMove(const SearchThread&, Move mv, int number) {
 
 void PrintThinking(const Session& s, const SearchThread& t, int depth, int score, const char* marker) {
   if (s.protocol == MODE_UCI) {
-    PrintInfoLines(t, depth, marker);
+    PrintInfoLines(t, depth, score, marker);
     return;
   }
   // With several lines wanted the best root lines come one a line, as xboard shows them; a failed
   // window bounds the first.
   const SearchControl& c = t.control;
   bool printed[ROOT_LINES] = {}, shown = false;
+  RootLine played;
   for (int i = 1; i <= c.options.multiPV && c.options.multiPV > 1; i++) {
-    const RootLine* root = BestUnprinted(t, printed);
+    const RootLine* root = NextLine(t, printed, i == 1 ? marker : "", score, played);
     if (root == nullptr) break;
-    printed[root - t.rootLines] = shown = true;
+    shown = true;
     PrintConsoleLine(s.protocol, t, root->line, depth, ShownScore(c.rootRanking, root->line[0], root->score),
                      i == 1 ? marker : "");
   }

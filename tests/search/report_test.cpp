@@ -146,19 +146,37 @@ TEST_F(UciOutputTest, WhichLinesCount) {
              printed, 10));
 }
 
-// With one line, the move to play leads after a failed window even where another root move's bound
-// lies above its own: a front end takes the move's line from the last one shown.
+// After a failed window the move to play leads, whole (its reply is the ponder move), even where
+// another root move's bound lies above its own: a front end takes the move's line from the last one shown.
 TEST_F(UciOutputTest, FailedWindowLeadsWithTheMoveToPlay) {
   Root(0, "d2d4", 35);
   Root(1, "e2e4 e7e5", 20);
+  Root(2, "g1f3", 12);
   SetLine(thread.bestLine, "e2e4 e7e5 g1f3");
   thread.nodes = 10;
   control.startClock = NowMs() - 100;
-  std::string printed = Capture([&] { PrintThinking(session, thread, 7, 20, "?"); });
-  EXPECT_EQ(printed, Expect("info multipv 1 depth 7 seldepth 9 score cp 20 upperbound time %T nodes 10 nps %N "
-                            "hashfull 0 pv e2e4 e7e5 \n"
-                            "info time %T nodes 10 nps %N\n",
-                            printed, 10));
+  struct Case {
+    int multiPV;
+    const char* marker;
+    const char* expected;
+  } cases[] = {
+      {1, "?",
+       "info multipv 1 depth 7 seldepth 9 score cp 20 upperbound time %T nodes 10 nps %N hashfull 0 pv e2e4 "
+       "e7e5 g1f3 \n"},
+      {1, "!",
+       "info multipv 1 depth 7 seldepth 9 score cp 20 lowerbound time %T nodes 10 nps %N hashfull 0 pv e2e4 "
+       "e7e5 g1f3 \n"},
+      {2, "?",
+       "info multipv 1 depth 7 seldepth 9 score cp 20 upperbound time %T nodes 10 nps %N hashfull 0 pv e2e4 e7e5 g1f3 "
+       "\n"
+       "info multipv 2 depth 7 seldepth 9 score cp 35 time %T nodes 10 nps %N hashfull 0 pv d2d4 \n"},
+  };
+  for (const Case& c : cases) {
+    control.options.multiPV = c.multiPV;
+    std::string printed = Capture([&] { PrintThinking(session, thread, 7, 20, c.marker); });
+    EXPECT_EQ(printed, Expect(std::string(c.expected) + "info time %T nodes 10 nps %N\n", printed, 10))
+        << c.multiPV << c.marker;
+  }
 }
 
 TEST_F(UciOutputTest, ScoresAndClock) {
