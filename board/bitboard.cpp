@@ -18,6 +18,10 @@ Bitboard* BISHOP_TABLE = nullptr;
 Bitboard* ROOK_TABLE = nullptr;
 MagicLookup BISHOP_LOOKUP[64];
 MagicLookup ROOK_LOOKUP[64];
+#if !defined(__POPCNT__)
+const uint8_t* BISHOP_COUNTS[64];
+const uint8_t* ROOK_COUNTS[64];
+#endif
 HashKey PIECE_KEYS[64][14];
 uint32_t PAWN_KEYS[64][14];
 HashKey SIDE_KEY;
@@ -159,7 +163,8 @@ Bitboard Steps(Square sq, const int (*steps)[2], int n) {
   return result;
 }
 
-void FillSliderTable(Bitboard* table, const int* offset, const MagicLookup* lookup, const int* bits,
+// counts: nullptr where they are not kept
+void FillSliderTable(Bitboard* table, uint8_t* counts, const int* offset, const MagicLookup* lookup, const int* bits,
                      const int (&dirs)[4][2]) {
   for (Square sq = 0; sq < 64; sq++) {
     for (int n = 0; n < (1 << bits[sq]); n++) {
@@ -168,7 +173,9 @@ void FillSliderTable(Bitboard* table, const int* offset, const MagicLookup* look
         Square s = PopLSB(members);
         if (n & (1 << j)) occupancy |= SINGLE[s];
       }
-      table[offset[sq] + MagicIndex(lookup[sq], occupancy)] = SlidingAttacks(sq, occupancy, dirs);
+      unsigned at = offset[sq] + MagicIndex(lookup[sq], occupancy);
+      table[at] = SlidingAttacks(sq, occupancy, dirs);
+      if (counts != nullptr) counts[at] = uint8_t(CountBits(table[at]));
     }
   }
 }
@@ -178,6 +185,12 @@ void FillSliderTable(Bitboard* table, const int* offset, const MagicLookup* look
 void InitBitboards() {
   static Bitboard bishopTable[5248];
   static Bitboard rookTable[102400];
+#if defined(__POPCNT__)
+  uint8_t *bishopCounts = nullptr, *rookCounts = nullptr;
+#else
+  static uint8_t bishopCounts[5248];
+  static uint8_t rookCounts[102400];
+#endif
   static const int KNIGHT_STEPS[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
   static const int KING_STEPS[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
   static const int WHITE_PAWN_STEPS[2][2] = {{-1, -1}, {-1, 1}};
@@ -233,9 +246,13 @@ void InitBitboards() {
                          CountBits(uint32_t(BISHOP_MASK[sq]))};
     ROOK_LOOKUP[sq] = {ROOK_MASK[sq], rookMagic[sq], ROOK_TABLE + ROOK_OFFSET[sq], 64 - ROOK_BITS[sq],
                        CountBits(uint32_t(ROOK_MASK[sq]))};
+#if !defined(__POPCNT__)
+    BISHOP_COUNTS[sq] = bishopCounts + BISHOP_OFFSET[sq];
+    ROOK_COUNTS[sq] = rookCounts + ROOK_OFFSET[sq];
+#endif
   }
-  FillSliderTable(BISHOP_TABLE, BISHOP_OFFSET, BISHOP_LOOKUP, BISHOP_BITS, BISHOP_DIRS);
-  FillSliderTable(ROOK_TABLE, ROOK_OFFSET, ROOK_LOOKUP, ROOK_BITS, ROOK_DIRS);
+  FillSliderTable(BISHOP_TABLE, bishopCounts, BISHOP_OFFSET, BISHOP_LOOKUP, BISHOP_BITS, BISHOP_DIRS);
+  FillSliderTable(ROOK_TABLE, rookCounts, ROOK_OFFSET, ROOK_LOOKUP, ROOK_BITS, ROOK_DIRS);
 }
 
 // The order of the draws is fixed: book files store positions by these keys.

@@ -155,3 +155,16 @@ constexpr const char* CODE_PATH = "baseline";
 inline Bitboard BishopAttacks(Square sq, Bitboard occ) { return MagicAttacks(BISHOP_LOOKUP[sq], occ); }
 inline Bitboard RookAttacks(Square sq, Bitboard occ) { return MagicAttacks(ROOK_LOOKUP[sq], occ); }
 inline Bitboard QueenAttacks(Square sq, Bitboard occ) { return BishopAttacks(sq, occ) | RookAttacks(sq, occ); }
+
+// The squares a slider attacks, counted. Without POPCNT the count takes a dozen instructions: the
+// baseline keeps, beside each slice, the count of each of its entries, and reads that instead of
+// the attacks (on the bmi2 path the extra table costs more than the instruction).
+#if defined(__POPCNT__)
+inline int BishopSquareCount(Square sq, Bitboard occ) { return CountBits(BishopAttacks(sq, occ)); }
+inline int RookSquareCount(Square sq, Bitboard occ) { return CountBits(RookAttacks(sq, occ)); }
+#else
+extern const uint8_t* BISHOP_COUNTS[64];  // the square's slice of counts
+extern const uint8_t* ROOK_COUNTS[64];
+inline int BishopSquareCount(Square sq, Bitboard occ) { return BISHOP_COUNTS[sq][MagicIndex(BISHOP_LOOKUP[sq], occ)]; }
+inline int RookSquareCount(Square sq, Bitboard occ) { return ROOK_COUNTS[sq][MagicIndex(ROOK_LOOKUP[sq], occ)]; }
+#endif

@@ -134,7 +134,7 @@ int Bishops(const Board& b, Bitboard occupied) {
   int score = 0;
   for (Bitboard bishops = b.bits[BISHOP | US]; bishops;) {
     Square s = PopLSB(bishops);
-    score += BishopPst[SeenSquare(US, s)] + BishopMobility[CountBits(BishopAttacks(s, occupied))];
+    score += BishopPst[SeenSquare(US, s)] + BishopMobility[BishopSquareCount(s, occupied)];
     if ((TRAP_A[US] & SINGLE[s]) && Holds(enemyPawns, TRAP_A_PAWNS[US])) score -= TRAPPED_BISHOP;
     if ((TRAP_H[US] & SINGLE[s]) && Holds(enemyPawns, TRAP_H_PAWNS[US])) score -= TRAPPED_BISHOP;
   }
@@ -148,7 +148,7 @@ int Rooks(const Board& b, Bitboard occupied, const PawnEntry& pawns) {
   int score = 0;
   for (Bitboard rooks = b.bits[ROOK | US]; rooks;) {
     Square s = PopLSB(rooks);
-    score += RookMobility[CountBits(RookAttacks(s, view))];
+    score += RookMobility[RookSquareCount(s, view)];
     if (SeenRow(US, Row(s)) == 1) score += ROOK_ON_SEVENTH;
     if (pawns.files[Col(s) + 1][US] == NoPawnRow(US)) score += ROOK_WITHOUT_OWN_PAWN;
   }

@@ -141,6 +141,7 @@ TEST(Bitboard, SliderLookupsEqualARayWalkForEverySubset) {
         Bitboard looked = bishop ? BishopAttacks(sq, subset) : RookAttacks(sq, subset);
         ASSERT_EQ(looked, RayWalk(sq, subset, bishop)) << sq << " " << bishop;
         ASSERT_EQ(bishop ? BishopAttacks(sq, occ) : RookAttacks(sq, occ), RayWalk(sq, occ, bishop));
+        ASSERT_EQ(bishop ? BishopSquareCount(sq, occ) : RookSquareCount(sq, occ), CountBits(looked));
         subset = (subset - mask) & mask;
       } while (subset);
     }
