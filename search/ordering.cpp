@@ -34,16 +34,41 @@ int32_t HistoryScore(const Heuristics& h, int piece, Square to) {
 
 int32_t CaptureScore(Move mv) { return SORT_CAPTURE + 10 * VALUE[Captured(mv)] - MovePiece(mv); }
 
-}  // namespace
+// Both sides' pieces on occupied that attack sq.
+Bitboard AllAttackersTo(const Board& b, Square sq, Bitboard occupied) {
+  Bitboard diagonal = b.bits[BW] | b.bits[BB] | b.bits[QW] | b.bits[QB];
+  Bitboard straight = b.bits[RW] | b.bits[RB] | b.bits[QW] | b.bits[QB];
+  Bitboard attackers = (PAWN_ATTACKS[sq][BLACK] & b.bits[PW]) | (PAWN_ATTACKS[sq][WHITE] & b.bits[PB]) |
+                       (KNIGHT_ATTACKS[sq] & (b.bits[NW] | b.bits[NB])) |
+                       (KING_ATTACKS[sq] & (b.bits[KW] | b.bits[KB])) | (BishopAttacks(sq, occupied) & diagonal) |
+                       (RookAttacks(sq, occupied) & straight);
+  return attackers & occupied;
+}
 
-int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied) {
-  Bitboard attackers = AttackersTo(b, sq, side, occupied);
-  if (attackers == 0) return stand;
+// The attackers once the piece on from has left occupied: only a slider behind it, on its line to
+// sq, can join, so only that line is looked at again.
+Bitboard AfterLeaving(const Board& b, Square sq, Square from, Bitboard occupied, Bitboard attackers) {
+  if (BISHOP_LINES[sq] & SINGLE[from])
+    attackers |= BishopAttacks(sq, occupied) & (b.bits[BW] | b.bits[BB] | b.bits[QW] | b.bits[QB]);
+  else if (ROOK_LINES[sq] & SINGLE[from])
+    attackers |= RookAttacks(sq, occupied) & (b.bits[RW] | b.bits[RB] | b.bits[QW] | b.bits[QB]);
+  return attackers & occupied;
+}
+
+// Best result for side, which may stop at stand or capture the piece worth onSquare on sq; attackers
+// are both sides' on occupied, kept up to date as pieces leave.
+int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied, Bitboard attackers) {
+  Bitboard own = attackers & b.occ[side];
+  if (own == 0) return stand;
   int value = 0;
-  Square from = LeastValuable(b, attackers, side, value);
-  int reply = SeeSquare(b, sq, side ^ 1, -(stand + onSquare), value, occupied & ~SINGLE[from]);
+  Square from = LeastValuable(b, own, side, value);
+  occupied &= ~SINGLE[from];
+  int reply =
+      SeeSquare(b, sq, side ^ 1, -(stand + onSquare), value, occupied, AfterLeaving(b, sq, from, occupied, attackers));
   return std::max(stand, -reply);
 }
+
+}  // namespace
 
 int SeeMove(const Board& b, Move mv) {
   int side = MovePiece(mv) & 1;
@@ -55,11 +80,14 @@ int SeeMove(const Board& b, Move mv) {
     gain += SEE_VALUE[standing] - 100;
   }
   Bitboard occupied = (b.occ[WHITE] | b.occ[BLACK]) & ~SINGLE[From(mv)];
-  Bitboard attackers = AttackersTo(b, to, side ^ 1, occupied);
-  if (attackers == 0) return gain;
+  Bitboard attackers = AllAttackersTo(b, to, occupied);
+  Bitboard theirs = attackers & b.occ[side ^ 1];
+  if (theirs == 0) return gain;
   int value = 0;
-  Square from = LeastValuable(b, attackers, side ^ 1, value);
-  int reply = SeeSquare(b, to, side, gain - SEE_VALUE[standing], value, occupied & ~SINGLE[from]);
+  Square from = LeastValuable(b, theirs, side ^ 1, value);
+  occupied &= ~SINGLE[from];
+  int reply = SeeSquare(b, to, side, gain - SEE_VALUE[standing], value, occupied,
+                        AfterLeaving(b, to, from, occupied, attackers));
   return std::min(gain, reply);
 }
 

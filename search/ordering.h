@@ -16,11 +16,9 @@ extern const int SEE_VALUE[14];  // VALUE with the king made dear
 TARVIK_REGISTER_ARGS int SeeMove(const Board& b, Move mv);
 // SeeMove(b, mv) < 0, skipping the exchange when the victim is worth at least the capturer.
 TARVIK_REGISTER_ARGS bool SeeLoses(const Board& b, Move mv);
-// Best result for side, which may stop at stand or capture the piece worth onSquare on sq.
-TARVIK_REGISTER_ARGS int SeeSquare(const Board& b, Square sq, int side, int stand, int onSquare, Bitboard occupied);
 
-TARVIK_REGISTER_ARGS void ScoreMoves(const Heuristics& h, MoveList& list, Move hashMove,
-                                     int ply);                                   // root and full-width nodes
-TARVIK_REGISTER_ARGS void ScoreQuiescence(const Heuristics& h, MoveList& list);  // captures and history only
+// Root and full-width nodes; quiescence, captures and history only.
+TARVIK_REGISTER_ARGS void ScoreMoves(const Heuristics& h, MoveList& list, Move hashMove, int ply);
+TARVIK_REGISTER_ARGS void ScoreQuiescence(const Heuristics& h, MoveList& list);
 // Brings the first best of entries i.. to i by swapping with every strictly better later entry.
 TARVIK_REGISTER_ARGS void PickNext(MoveList& list, int i);
