@@ -52,48 +52,78 @@ run_tests() {
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$jobs"
-# The sanitizer build goes on at the lowest priority while the release tests run: the games against
-# real clients leave processors idle much of the time, and the build takes only what the tests leave.
+# A build at the lowest priority in the background, its output in FOLDER/build.log and its exit status in
+# FOLDER/build.status; wait_build FOLDER shows the output once it is done and stops the script if it failed.
+background_build() {
+  local folder=$1 status=0
+  shift
+  mkdir -p "$folder"
+  (renice -n 19 -p "$BASHPID" >/dev/null && "$@") >"$folder/build.log" 2>&1 || status=$?
+  echo "$status" >"$folder/build.status"
+  return "$status"
+}
+wait_build() {
+  local status
+  while [ ! -e "$1/build.status" ]; do sleep 1; done
+  cat "$1/build.log"
+  status=$(cat "$1/build.status")
+  [ "$status" -eq 0 ] || exit "$status"
+}
+
+for folder in build/sanitize build/tsan build/fuzz build/windows; do rm -f "$folder/build.status"; done
+
+# The sanitizer build goes on while the release tests run: the games against real clients leave
+# processors idle much of the time, and the build takes only what the tests leave.
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BUILD_32=OFF
-nice -n 19 cmake --build build/sanitize -j"$jobs" >build/sanitize/build.log 2>&1 &
-sanitize_build=$!
+background_build build/sanitize cmake --build build/sanitize -j"$jobs" &
 run_tests --test-dir build/release --output-on-failure -j"$jobs" -E '\.Threads\.'
-sanitize_status=0
-wait "$sanitize_build" || sanitize_status=$?
-cat build/sanitize/build.log
-[ "$sanitize_status" -eq 0 ] || exit "$sanitize_status"
+wait_build build/sanitize
 # The threaded searches (up to 128 threads at a clock) once the build has left the processors to them
 run_tests --test-dir build/release --output-on-failure -j"$jobs" -R '\.Threads\.'
+
+# The later stages' builds go on one after the other, while the sanitized tests, the ThreadSanitizer
+# ones and the fuzz runs leave processors idle; the first build that fails ends the script when its
+# stage comes.
+build_tsan() {  # the threaded searches alone
+  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON -DTARVIK_BUILD_32=OFF &&
+    cmake --build build/tsan -j"$jobs" --target tarvik64 e2e_tests
+}
+build_fuzz() {
+  CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF \
+    -DTARVIK_BUILD_32=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}" && cmake --build build/fuzz -j"$jobs"
+}
+# Windows: tarvik.exe and tarvik64.exe cross-built with mingw-w64 and tested under wine in a build folder of
+# their own (only the end-to-end tests and what they need are built there). wine32 needs the i386 architecture.
+# The tablebase library is built from Debian's own source package, which scripts/fathom-source.sh fetches
+# from the source archive of this release.
+# No profile run there: the release stage has trained and tested the same sources, and the profile
+# changes the speed of the Windows programs, not what they do (the host tarvik64 only makes the book).
+build_windows() {
+  local fathom
+  install_missing --no-install-recommends -- g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 \
+    dpkg-dev && fathom=$(bash scripts/fathom-source.sh) &&
+    cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF \
+      -DTARVIK_PGO=OFF -DFATHOM_SOURCE="$fathom" && cmake --build build/windows -j"$jobs" --target e2e_tests
+}
+(background_build build/tsan build_tsan && background_build build/fuzz build_fuzz &&
+  background_build build/windows build_windows) &
+
 # the games against peers run on the optimised build only: sanitized, the engine is too slow for fast clocks
 run_tests --test-dir build/sanitize --output-on-failure -j"$jobs" -E "RealClient|Match\."
 
 # ThreadSanitizer on the threaded searches: a 4-thread search and analysis with stop, isready, quit
 # and the end of input during them. A race ends the program at once (exit 66), which the tests see.
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON -DTARVIK_BUILD_32=OFF
-cmake --build build/tsan -j"$jobs" --target tarvik64 e2e_tests
+wait_build build/tsan
 export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/e2e/tsan.supp"
 run_tests --test-dir build/tsan --output-on-failure -j"$jobs" \
   -R 'tarvik64\.Threads\.(NodeLimit|MultiPv|SetDuring|QuitAndEndOfInput|XboardAnalysis|PonderingWithHelpers)'
 unset TSAN_OPTIONS
 
 # Short fuzz runs from the kept corpora (longer runs: see tests/fuzz/README.md).
-CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF \
-  -DTARVIK_BUILD_32=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}"
-cmake --build build/fuzz -j"$jobs"
+wait_build build/fuzz
 run_tests --test-dir build/fuzz --output-on-failure -j"$jobs"
 
-# Windows: tarvik.exe and tarvik64.exe cross-built with mingw-w64 and tested under wine in a build folder of
-# their own (only the end-to-end tests and what they need are built there). wine32 needs the i386 architecture.
-windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 dpkg-dev)
-install_missing --no-install-recommends -- "${windows_packages[@]}"
-
-# The Windows programs build the tablebase library from Debian's own source package, which
-# scripts/fathom-source.sh fetches from the source archive of this release.
-# No profile run there: the release stage has trained and tested the same sources, and the profile
-# changes the speed of the Windows programs, not what they do (the host tarvik64 only makes the book).
-cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF -DTARVIK_PGO=OFF \
-  -DFATHOM_SOURCE="$(bash scripts/fathom-source.sh)"
-cmake --build build/windows -j"$jobs" --target e2e_tests
+wait_build build/windows
 run_tests --test-dir build/windows --output-on-failure -j"$jobs" -R '\.exe\.|^wine\.'
 
 echo
