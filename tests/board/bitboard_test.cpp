@@ -4,8 +4,6 @@
 
 namespace {
 
-Square S(const char* text) { return TextToSquare(text); }
-
 Bitboard Set(std::initializer_list<const char*> squares) {
   Bitboard b = 0;
   for (const char* s : squares) b |= SINGLE[S(s)];

@@ -25,6 +25,14 @@ std::string FenOf(const Board& b) {
   return FEN(b, buffer);
 }
 
+void Play(Board& b, std::initializer_list<const char*> moves) {
+  for (const char* text : moves) {
+    Move mv = MoveFromText(text, b);
+    ASSERT_NE(mv, 0u) << text << " in " << FenOf(b);
+    ASSERT_TRUE(MakeMove(b, mv)) << text;
+  }
+}
+
 testing::AssertionResult Consistent(const Board& b, bool kings) {
   if (const char* field = Inconsistency(b, kings)) return testing::AssertionFailure() << FenOf(b) << ": " << field;
   return testing::AssertionSuccess();

@@ -19,6 +19,11 @@ testing::AssertionResult Consistent(const Board& b, bool kings = true);
 // Every field but the undo stack, the castled bits unless withCastled, the king squares unless kings.
 testing::AssertionResult SamePosition(const Board& a, const Board& b, bool withCastled = true, bool kings = true);
 
+inline Square S(const char* text) { return TextToSquare(text); }
+
+// Plays the moves, given as text, failing the test at the first that is not legal.
+void Play(Board& b, std::initializer_list<const char*> moves);
+
 std::vector<std::string> MoveTexts(const MoveList& list);
 std::string JoinedMoves(const MoveList& list);  // "e2e4 d2d4 ..." in list order
 

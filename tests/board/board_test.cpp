@@ -3,18 +3,6 @@
 #include "board/notation.h"
 #include "board_helpers.h"
 
-namespace {
-
-void Play(Board& b, std::initializer_list<const char*> moves) {
-  for (const char* text : moves) {
-    Move mv = MoveFromText(text, b);
-    ASSERT_NE(mv, 0u) << text;
-    ASSERT_TRUE(MakeMove(b, mv)) << text;
-  }
-}
-
-}  // namespace
-
 TEST(Fen, FieldsAndTheirDefaults) {
   struct Case {
     const char* fen;

@@ -5,16 +5,10 @@
 
 namespace {
 
-Square S(const char* text) { return TextToSquare(text); }
-
 Move Find(Board& b, const char* text) {
   Move mv = MoveFromText(text, b);
   EXPECT_NE(mv, 0u) << text << " in " << FenOf(b);
   return mv;
-}
-
-void Play(Board& b, std::initializer_list<const char*> moves) {
-  for (const char* text : moves) ASSERT_TRUE(MakeMove(b, Find(b, text))) << text;
 }
 
 }  // namespace

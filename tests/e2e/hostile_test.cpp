@@ -30,7 +30,6 @@ std::string JunkWithoutLineEnd(size_t size, unsigned seed) {
   return bytes;
 }
 
-const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 // Twelve queens trading in the capture search: its first iteration alone takes hours.
 const std::string QUEENS = "6rk/6bn/8/QQQQQQQQ/qqqqqqqq/Q6q/NB6/KR6 w - - 0 1";
 const std::string LONGEST_LINE = std::to_string(1 << 20);

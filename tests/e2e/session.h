@@ -35,6 +35,8 @@ bool IsFeatureReply(const std::string& text);
 
 // The engine's FEN of its game position (the four fields).
 std::string Fen(EngineProcess& engine);
+// The start position as Fen gives it.
+inline constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // Whether move is legal in the engine's game position: the position changes when it is played
 // in force mode. Leaves the move played when it is.

@@ -9,7 +9,6 @@ using Load = EngineTest;
 
 namespace {
 
-const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -";
 
 // The lines one position of the suite prints: the marks in front of the thinking lines.

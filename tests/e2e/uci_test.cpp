@@ -11,8 +11,6 @@ using Uci = EngineTest;
 
 namespace {
 
-const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
 // The search output without what depends on the clock: times, rates, the closing "info time" line
 // (printed only once a millisecond has passed) and the current-move lines.
 std::string WithoutTimes(const std::string& output) {

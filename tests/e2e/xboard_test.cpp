@@ -25,7 +25,6 @@ const char* FEATURES =
     "feature option=\"Syzygy50MoveRule -check 1\"\n"
     "feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n"
     "feature done=1\n\n";
-const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // Starts a piped engine and switches it to xboard mode, as a front end does.
 bool StartXboard(EngineProcess& engine) {

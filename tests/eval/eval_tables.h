@@ -3,3 +3,5 @@
 #include "eval/pawns.h"
 
 PawnTable& TestPawns();
+
+constexpr int FULL = 50000;  // a window wider than any score

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int FULL = 50000;
-
 int EvaluateFen(const char* fen, int alpha = -FULL, int beta = FULL) {
   Board b;
   EXPECT_TRUE(SetFEN(b, fen));

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int FULL = 50000;
-
 // Full score and one random window (which may or may not trigger the lazy exit) must both agree.
 bool Symmetric(const Board& b, std::mt19937& rng) {
   Board mirrored = b;
