@@ -82,15 +82,11 @@ wait_build build/sanitize
 run_tests --test-dir build/release --output-on-failure -j"$jobs" -R '\.Threads\.'
 
 # The later stages' builds go on one after the other, while the sanitized tests, the ThreadSanitizer
-# ones and the fuzz runs leave processors idle; the first build that fails ends the script when its
-# stage comes.
+# ones and the Windows ones leave processors idle; the first build that fails ends the script when its
+# stage comes. The fuzz runs, which take whole processors, come last.
 build_tsan() {  # the threaded searches alone
   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON -DTARVIK_BUILD_32=OFF &&
     cmake --build build/tsan -j"$jobs" --target tarvik64 e2e_tests
-}
-build_fuzz() {
-  CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF \
-    -DTARVIK_BUILD_32=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}" && cmake --build build/fuzz -j"$jobs"
 }
 # Windows: tarvik.exe and tarvik64.exe cross-built with mingw-w64 and tested under wine in a build folder of
 # their own (only the end-to-end tests and what they need are built there). wine32 needs the i386 architecture.
@@ -105,8 +101,12 @@ build_windows() {
     cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS=ON -DTARVIK_BUILD_32=OFF \
       -DTARVIK_PGO=OFF -DFATHOM_SOURCE="$fathom" && cmake --build build/windows -j"$jobs" --target e2e_tests
 }
-(background_build build/tsan build_tsan && background_build build/fuzz build_fuzz &&
-  background_build build/windows build_windows) &
+build_fuzz() {
+  CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF \
+    -DTARVIK_BUILD_32=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}" && cmake --build build/fuzz -j"$jobs"
+}
+(background_build build/tsan build_tsan && background_build build/windows build_windows &&
+  background_build build/fuzz build_fuzz) &
 
 # the games against peers run on the optimised build only: sanitized, the engine is too slow for fast clocks
 run_tests --test-dir build/sanitize --output-on-failure -j"$jobs" -E "RealClient|Match\."
@@ -119,12 +119,12 @@ run_tests --test-dir build/tsan --output-on-failure -j"$jobs" \
   -R 'tarvik64\.Threads\.(NodeLimit|MultiPv|SetDuring|QuitAndEndOfInput|XboardAnalysis|PonderingWithHelpers)'
 unset TSAN_OPTIONS
 
+wait_build build/windows
+run_tests --test-dir build/windows --output-on-failure -j"$jobs" -R '\.exe\.|^wine\.'
+
 # Short fuzz runs from the kept corpora (longer runs: see tests/fuzz/README.md).
 wait_build build/fuzz
 run_tests --test-dir build/fuzz --output-on-failure -j"$jobs"
-
-wait_build build/windows
-run_tests --test-dir build/windows --output-on-failure -j"$jobs" -R '\.exe\.|^wine\.'
 
 echo
 extra=""
