@@ -46,14 +46,23 @@ inline bool IsAttackedWith(const Board& b, Square sq, int colour, Bitboard occ, 
     if (!(BETWEEN[PopLSB(sliders)][sq] & occ)) return true;
   return false;
 }
-// The pieces of colour standing on occ that attack sq over the occupancy occ: an exchange takes its
-// pieces off occ one by one.
+// The pieces of colour standing on occ that attack sq over the occupancy occ.
 inline Bitboard AttackersTo(const Board& b, Square sq, int colour, Bitboard occ) {
   Bitboard diagonal = b.bits[BISHOP | colour] | b.bits[QUEEN | colour];
   Bitboard straight = b.bits[ROOK | colour] | b.bits[QUEEN | colour];
   Bitboard attackers = (PAWN_ATTACKS[sq][colour ^ 1] & b.bits[PAWN | colour]) |
                        (KNIGHT_ATTACKS[sq] & b.bits[KNIGHT | colour]) | (KING_ATTACKS[sq] & b.bits[KING | colour]) |
                        (BishopAttacks(sq, occ) & diagonal) | (RookAttacks(sq, occ) & straight);
+  return attackers & occ;
+}
+// Both colours' at once, with one look-up per slider kind: an exchange takes its pieces off occ one by one.
+inline Bitboard AllAttackersTo(const Board& b, Square sq, Bitboard occ) {
+  Bitboard diagonal = b.bits[BW] | b.bits[BB] | b.bits[QW] | b.bits[QB];
+  Bitboard straight = b.bits[RW] | b.bits[RB] | b.bits[QW] | b.bits[QB];
+  Bitboard attackers = (PAWN_ATTACKS[sq][BLACK] & b.bits[PW]) | (PAWN_ATTACKS[sq][WHITE] & b.bits[PB]) |
+                       (KNIGHT_ATTACKS[sq] & (b.bits[NW] | b.bits[NB])) |
+                       (KING_ATTACKS[sq] & (b.bits[KW] | b.bits[KB])) | (BishopAttacks(sq, occ) & diagonal) |
+                       (RookAttacks(sq, occ) & straight);
   return attackers & occ;
 }
 inline bool IsAttacked(const Board& b, Square sq, int colour) {

@@ -34,17 +34,6 @@ int32_t HistoryScore(const Heuristics& h, int piece, Square to) {
 
 int32_t CaptureScore(Move mv) { return SORT_CAPTURE + 10 * VALUE[Captured(mv)] - MovePiece(mv); }
 
-// Both sides' pieces on occupied that attack sq.
-Bitboard AllAttackersTo(const Board& b, Square sq, Bitboard occupied) {
-  Bitboard diagonal = b.bits[BW] | b.bits[BB] | b.bits[QW] | b.bits[QB];
-  Bitboard straight = b.bits[RW] | b.bits[RB] | b.bits[QW] | b.bits[QB];
-  Bitboard attackers = (PAWN_ATTACKS[sq][BLACK] & b.bits[PW]) | (PAWN_ATTACKS[sq][WHITE] & b.bits[PB]) |
-                       (KNIGHT_ATTACKS[sq] & (b.bits[NW] | b.bits[NB])) |
-                       (KING_ATTACKS[sq] & (b.bits[KW] | b.bits[KB])) | (BishopAttacks(sq, occupied) & diagonal) |
-                       (RookAttacks(sq, occupied) & straight);
-  return attackers & occupied;
-}
-
 // The attackers once the piece on from has left occupied: only a slider behind it, on its line to
 // sq, can join, so only that line is looked at again.
 Bitboard AfterLeaving(const Board& b, Square sq, Square from, Bitboard occupied, Bitboard attackers) {
