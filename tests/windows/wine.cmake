@@ -41,9 +41,12 @@ foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
            COMMAND script -qec "wine ${build}/tests/windows/colours.exe ${EXE}" /dev/null)
   set_tests_properties(${program}.exe.Console.KeepsTheWindowColours PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine
                        ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all")
-  # A name beyond ASCII typed at that console: read as typed, saved under it, shown as typed.
+  # A name beyond ASCII typed at that console: read as typed, saved under it, shown as typed. Each
+  # program in a folder of its own, or one test's clean-up takes the other's file.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/wine/names-${program})
   add_test(NAME ${program}.exe.Console.NamesBeyondAscii
-           COMMAND script -qec "wine ${build}/tests/windows/colours.exe ${EXE} names" /dev/null)
+           COMMAND script -qec "wine ${build}/tests/windows/colours.exe ${EXE} names" /dev/null
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/wine/names-${program})
   set_tests_properties(${program}.exe.Console.NamesBeyondAscii PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wine
                        ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all")
   add_test(NAME ${program}.exe.CodePaths.TablePrefetchesKept
