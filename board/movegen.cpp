@@ -208,7 +208,7 @@ int MoveBound(const Board& b, int side) {
 }
 
 int SlowCount(const Board& b) {
-  static MoveList list;
+  MoveList list;
   GenAllMoves(list, b);
   int total = 0;
   for (int i = 0; i < list.size; i++) total += IsLegal(b, list.moves[i].mv);

@@ -33,6 +33,9 @@ struct Tablebases {
   std::string path;  // as the front end set it
   // Where the library looks: on Linux a folder of links to the files that passed their checks.
   std::string linkFolder;
+  // The folder opened and locked while in use: the lock goes with the process, however it ends, so
+  // that the next engine can remove the folders of engines that were killed.
+  int linkFolderLock = -1;
 
   Tablebases() = default;
   ~Tablebases();

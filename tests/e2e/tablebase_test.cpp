@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -129,4 +131,71 @@ TEST_F(Tablebase, XboardEgtPath) {
   std::string before;
   ASSERT_TRUE(engine.WaitFor("move c1h1\n", 30000, &before)) << before;
   EXPECT_TRUE(std::regex_search(before, std::regex("\n  5 +3[0-9]{4} +[0-9]+ +[0-9]+  1\\. Rxh1 "))) << before;
+}
+
+namespace {
+
+// The folders of links that engines on the temporary folder dir show the library.
+std::vector<fs::path> LinkFolders(const fs::path& dir) {
+  std::vector<fs::path> folders;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with("tarvik-tablebases-")) folders.push_back(entry.path());
+  return folders;
+}
+
+// Starts engine with temp as its temporary folder.
+bool StartWithTemp(EngineProcess& engine, const fs::path& temp) {
+  const char* before = std::getenv("TMPDIR");
+  std::string kept = before ? before : "";
+  setenv("TMPDIR", temp.c_str(), 1);
+  bool started = StartPiped(engine);
+  if (kept.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", kept.c_str(), 1);
+  return started;
+}
+
+void Age(const fs::path& folder) {
+  fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+}  // namespace
+
+// A killed engine cannot remove its folder of links: the next engine to load tables removes it, and
+// neither a running engine's folder nor one that holds more than links.
+TEST_F(Tablebase, FoldersOfKilledEnginesAreRemoved) {
+  ASSERT_TRUE(StartPiped(engine));
+  MakeTableFolders(engine);
+  fs::path temp = fs::path(engine.Dir()) / "temp";
+  fs::create_directories(temp);
+  EngineProcess running, next;
+  ASSERT_TRUE(StartWithTemp(running, temp));
+  std::string tables = (fs::path(engine.Dir()) / "tb").string();
+  Exchange(running, {"uci", "setoption name SyzygyPath value " + tables});
+  ASSERT_EQ(LinkFolders(temp).size(), 1u);
+  fs::path live = LinkFolders(temp)[0];
+  Age(live);
+
+  fs::path killed = temp / "tarvik-tablebases-k1LLed", other = temp / "tarvik-tablebases-n0tOurs";
+  fs::create_directories(killed);
+  fs::create_directories(other);
+  fs::create_symlink(fs::path(tables) / "KRvK.rtbw", killed / "KRvK.rtbw");
+  std::ofstream(other / "notes.txt") << "not a link\n";
+  Age(killed);
+  Age(other);
+
+  ASSERT_TRUE(StartWithTemp(next, temp));
+  Exchange(next, {"uci", "setoption name SyzygyPath value " + tables});
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(other / "notes.txt"));
+  EXPECT_TRUE(fs::exists(live / "KRvK.rtbw"));
+  EXPECT_EQ(LinkFolders(temp).size(), 3u);  // the running engine's, the other and the next engine's
+
+  // the running engine still probes through its folder
+  Exchange(running, {"position fen 8/8/8/8/3k4/8/2P5/K1R4r w - - 0 1"});
+  EXPECT_NE(SearchOutput(running, "go depth 4").find(" tbhits "), std::string::npos);
+  EXPECT_EQ(Quit(running), 0);
+  EXPECT_EQ(Quit(next), 0);
+  EXPECT_EQ(LinkFolders(temp).size(), 1u);  // each removes its own at the end
 }

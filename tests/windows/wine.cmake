@@ -26,8 +26,8 @@ foreach(program arch IN ZIP_LISTS WINDOWS_PROGRAMS WINDOWS_ARCHS)
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   add_dependencies(e2e_tests windows-${arch})
   # The threaded searches get the processors of four tests, as on Linux: beside other wine tests on two
-  # processors, 128 threads missed their clock.
-  set(filters "-Console.*:*.Console*:Threads.*" "Threads.*")
+  # processors, 128 threads missed their clock. They show the library their tables without a folder of links.
+  set(filters "-Console.*:*.Console*:Threads.*:Tablebase.FoldersOfKilledEnginesAreRemoved" "Threads.*")
   set(processors 1 4)
   foreach(filter count IN ZIP_LISTS filters processors)
     gtest_discover_tests(e2e_tests TEST_PREFIX "${program}.exe." TEST_FILTER ${filter}
