@@ -28,6 +28,11 @@ inline void Step(Board& b, Square from, Square to, int piece) {
   b.occ[piece & 1] ^= both;
   if ((piece & ~1) == PAWN) b.pawnHash ^= PAWN_KEYS[from][piece] ^ PAWN_KEYS[to][piece];
 }
+// The same when making a move, with the running key.
+inline void StepKeyed(Board& b, Square from, Square to, int piece) {
+  Step(b, from, to, piece);
+  b.hash ^= PIECE_KEYS[from][piece] ^ PIECE_KEYS[to][piece];
+}
 
 }  // namespace
 
@@ -60,8 +65,7 @@ bool MakeMove(Board& b, Move mv) {
           b.count[promotion]++;
           b.count[piece]--;
         } else {
-          Step(b, from, to, piece);
-          b.hash ^= PIECE_KEYS[from][piece] ^ PIECE_KEYS[to][piece];
+          StepKeyed(b, from, to, piece);
         }
       }
       b.ep = uint8_t(to - from == 16 || from - to == 16 ? (from + to) / 2 : NO_SQUARE);
@@ -83,8 +87,7 @@ bool MakeMove(Board& b, Move mv) {
           b.fifty = 0;
           RemovePiece(b, to);
         }
-        Step(b, from, to, piece);
-        b.hash ^= PIECE_KEYS[from][piece] ^ PIECE_KEYS[to][piece];
+        StepKeyed(b, from, to, piece);
       }
       if ((piece & ~1) == KING) b.king[c] = uint8_t(to);
       break;

@@ -24,8 +24,8 @@ inline Move EncodeCastling(const Board& b, int right) {
   return EncodeMove(king, to, KING | (right >> 1), 0, 0) | CASTLING | ((right & 1) ? CASTLING_QUEEN_SIDE : 0);
 }
 
-TARVIK_REGISTER_ARGS bool MakeMove(
-    Board& b, Move mv);  // false (and the board untouched) when the move leaves the own king attacked
+// False (and the board untouched) when the move leaves the own king attacked.
+TARVIK_REGISTER_ARGS bool MakeMove(Board& b, Move mv);
 TARVIK_REGISTER_ARGS void UnmakeMove(Board& b);
 void MakeNullMove(Board& b);
 void UnmakeNullMove(Board& b);
@@ -55,10 +55,12 @@ inline Bitboard AttackersTo(const Board& b, Square sq, int colour, Bitboard occ)
                        (BishopAttacks(sq, occ) & diagonal) | (RookAttacks(sq, occ) & straight);
   return attackers & occ;
 }
+// Both colours' sliders by the lines they move on.
+inline Bitboard DiagonalSliders(const Board& b) { return b.bits[BW] | b.bits[BB] | b.bits[QW] | b.bits[QB]; }
+inline Bitboard StraightSliders(const Board& b) { return b.bits[RW] | b.bits[RB] | b.bits[QW] | b.bits[QB]; }
 // Both colours' at once, with one look-up per slider kind: an exchange takes its pieces off occ one by one.
 inline Bitboard AllAttackersTo(const Board& b, Square sq, Bitboard occ) {
-  Bitboard diagonal = b.bits[BW] | b.bits[BB] | b.bits[QW] | b.bits[QB];
-  Bitboard straight = b.bits[RW] | b.bits[RB] | b.bits[QW] | b.bits[QB];
+  Bitboard diagonal = DiagonalSliders(b), straight = StraightSliders(b);
   Bitboard attackers = (PAWN_ATTACKS[sq][BLACK] & b.bits[PW]) | (PAWN_ATTACKS[sq][WHITE] & b.bits[PB]) |
                        (KNIGHT_ATTACKS[sq] & (b.bits[NW] | b.bits[NB])) |
                        (KING_ATTACKS[sq] & (b.bits[KW] | b.bits[KB])) | (BishopAttacks(sq, occ) & diagonal) |

@@ -38,9 +38,9 @@ int32_t CaptureScore(Move mv) { return SORT_CAPTURE + 10 * VALUE[Captured(mv)] -
 // sq, can join, so only that line is looked at again.
 Bitboard AfterLeaving(const Board& b, Square sq, Square from, Bitboard occupied, Bitboard attackers) {
   if (BISHOP_LINES[sq] & SINGLE[from])
-    attackers |= BishopAttacks(sq, occupied) & (b.bits[BW] | b.bits[BB] | b.bits[QW] | b.bits[QB]);
+    attackers |= BishopAttacks(sq, occupied) & DiagonalSliders(b);
   else if (ROOK_LINES[sq] & SINGLE[from])
-    attackers |= RookAttacks(sq, occupied) & (b.bits[RW] | b.bits[RB] | b.bits[QW] | b.bits[QB]);
+    attackers |= RookAttacks(sq, occupied) & StraightSliders(b);
   return attackers & occupied;
 }
 
